@@ -1,6 +1,9 @@
 #pragma once
-// The NEGOX maintenance window over "negox.mdb": its layout and its fifteen data sources.
+// The NEGOX maintenance window over "negox.mdb": agenda purge, asset depreciation,
+// dependants' ages, product costs, overdue receivables, customer blocking, rating, debit
+// and purchase interval, then the stamp in parametros.
 #include "maintenance/maintenance_runner.h"
+#include "platform/core/value.h"
 
 namespace ark::maintenance {
 
@@ -8,6 +11,7 @@ class frmatualizacao : public MaintenanceRunner {
   Q_OBJECT
 
  public:
+  // The single instance, created and loaded on first use; it unloads itself after its job.
   static frmatualizacao& instance();
 
   db::View& Tos = dataSource(QStringLiteral("Tos"), QStringLiteral("fechamento_os"));
@@ -34,6 +38,30 @@ class frmatualizacao : public MaintenanceRunner {
 
  private:
   frmatualizacao();
+
+  // Steps 1 to 5 (negox_steps_1_5.cpp).
+  void etapa1();  // agenda purge
+  void etapa2();  // asset depreciation
+  void etapa3();  // dependants' ages
+  void etapa4();  // product costs
+  void etapa5();  // overdue receivables
+  // Steps 6 to 9 (negox_steps_6_9.cpp).
+  void etapa6();  // blocked customers
+  void etapa7();  // customer rating
+  void etapa8();  // debit and balance
+  void etapa9();  // purchase interval and next contact
+  void fechamento();
+
+  // The date of a field: its text read back as a date, so that a time of day is dropped.
+  static Value dateOf(const Value& v);
+  // A customer code or invoice number as it is joined bare into SQL: its trimmed text,
+  // refused unless it is a plain number so that no value can change a statement.
+  static QString bareNumber(const Value& v, const QString& field);
+  // The record label from a field that must hold a text (Null stops the job).
+  void showName(const Value& nome, const QString& field);
+
+  // Read once by step 5 for its whole walk.
+  Value pormulta, porcatraso, corrigir_valor;
 };
 
 }  // namespace ark::maintenance
