@@ -47,6 +47,15 @@ start_display() {
   unset QT_QPA_PLATFORM
 }
 
+# start_window_manager: openbox on the display, for the tests of frames and hints. Called
+# after start_display.
+start_window_manager() {
+  openbox --sm-disable >"$E2E_TMP/openbox.log" 2>&1 &
+  E2E_PIDS+=($!)
+  for _ in $(seq 1 100); do wmctrl -m >/dev/null 2>&1 && return 0; sleep 0.1; done
+  fail "openbox did not start: $(tail -n 3 "$E2E_TMP/openbox.log")"
+}
+
 # make_program_folder [installer flags...]: SALVIX copied into a fresh folder with a
 # schedule database from the installer.
 make_program_folder() {
