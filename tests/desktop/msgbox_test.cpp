@@ -4,9 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QFontMetrics>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <functional>
 
 namespace ark::desktop {
 namespace {
@@ -125,6 +129,82 @@ TEST(QtMsgBox, ShowsLinesIconAndButtonsAndReturnsTheAnswer) {
     EXPECT_EQ(result, c.result) << c.style;
     EXPECT_EQ(seen.captions, QString::fromUtf8(c.captions)) << c.style;
   }
+}
+
+// Runs `look` on the real box while it is open, then closes it as Esc would.
+void whileOpen(const QString& text, int style, const std::function<void(QMessageBox&)>& look,
+               const QString& title = kProgramTitle) {
+  bool found = false;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return;
+    found = true;
+    look(*box);
+    box->reject();
+  });
+  MsgBox(text, style, title);
+  EXPECT_TRUE(found) << text.toStdString();
+}
+
+// A narrow box still holds its whole title: a window manager cut "Dovral Videzide® -
+// Arkivor" to "Dovral Vide…e® - Arkivor" on boxes as narrow as their text.
+TEST(QtMsgBox, IsWideEnoughForItsWholeTitle) {
+  const struct {
+    const char* text;
+    int style;
+  } cases[] = {
+      {"Favor Informar uma Hora Válida!", vbOKOnly + vbExclamation},
+      {"Sair do Arkivor?", vbYesNo + vbQuestion},
+      {"Excluir o Backup Programado?", vbYesNo + vbQuestion},
+      {"OK", vbOKOnly},
+  };
+  const QFontMetrics bold(titleBarFont());
+  const int title = bold.horizontalAdvance(kProgramTitle);
+  // Room for a title bar's icon and three buttons beside the title.
+  EXPECT_GE(titleBarWidth(kProgramTitle), title + 4 * bold.height());
+  for (const auto& c : cases) {
+    whileOpen(QString::fromUtf8(c.text), c.style, [&](QMessageBox& box) {
+      EXPECT_GE(box.width(), titleBarWidth(kProgramTitle)) << c.text;
+      EXPECT_EQ(box.windowTitle(), kProgramTitle);
+    });
+  }
+  // A box whose text is wider than its title keeps the width of its text.
+  const QString wide = QString(36, QLatin1Char('m'));
+  whileOpen(wide, vbOKOnly, [&](QMessageBox& box) {
+    EXPECT_GE(box.width(), box.fontMetrics().horizontalAdvance(wide));
+  });
+}
+
+// What a box asks of the window manager: a title bar with a close button, no minimise or
+// maximise button.
+TEST(QtMsgBox, AsksForNoMinimiseOrMaximiseButton) {
+  whileOpen(QStringLiteral("Sair do Arkivor?"), vbYesNo + vbQuestion, [](QMessageBox& box) {
+    const Qt::WindowFlags f = box.windowFlags();
+    EXPECT_EQ(f & Qt::WindowType_Mask, Qt::Dialog);
+    EXPECT_TRUE(f & Qt::CustomizeWindowHint);
+    EXPECT_TRUE(f & Qt::WindowTitleHint);
+    EXPECT_TRUE(f & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(f & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(f & Qt::WindowMaximizeButtonHint);
+    EXPECT_FALSE(f & Qt::FramelessWindowHint);
+  });
+}
+
+// Ctrl+C copies the box as a Windows box does: title, text and buttons between lines.
+TEST(QtMsgBox, CtrlCCopiesTheBox) {
+  QApplication::clipboard()->clear();
+  whileOpen(
+      QStringLiteral("Excluir o Backup\rProgramado?"), vbYesNo + vbQuestion, [](QMessageBox& box) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier, QStringLiteral("\x03"));
+        QApplication::sendEvent(&box, &press);
+      });
+  EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("---------------------------\n"
+                                                              "Dovral Videzide® - Arkivor\n"
+                                                              "---------------------------\n"
+                                                              "Excluir o Backup\nProgramado?\n"
+                                                              "---------------------------\n"
+                                                              "Sim   Não\n"
+                                                              "---------------------------\n"));
 }
 
 }  // namespace

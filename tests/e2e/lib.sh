@@ -138,3 +138,30 @@ painted() {
 window_of() {
   xdotool search --all --onlyvisible --pid "$SALVIX_PID" --name "^$1\$" 2>/dev/null | head -n1 || true
 }
+
+# box_text ID: what an open message box shows (title, text and buttons between dashed
+# lines), as Ctrl+C in the box copies it; empty when nothing could be copied.
+box_text() {
+  local t=""
+  for _ in 1 2 3 4 5; do
+    xdotool windowfocus --sync "$1" 2>/dev/null || true
+    timeout 5 xdotool key ctrl+c 2>/dev/null || true
+    sleep 0.3
+    t=$(timeout 5 xclip -o -selection clipboard 2>/dev/null || true)
+    case "$t" in *"---"*) break ;; esac
+  done
+  printf '%s' "$t"
+}
+
+# tray_icon_of PID: the id of the small window of that process that the notification area
+# holds (not one of its titled windows), or nothing.
+tray_icon_of() {
+  local w
+  for w in $(xdotool search --all --pid "$1" --name '.*' 2>/dev/null); do
+    case "$(xdotool getwindowname "$w" 2>/dev/null)" in "Arkivor - "*|"Dovral"*) continue ;; esac
+    if xdotool getwindowgeometry "$w" 2>/dev/null | grep -qE 'Geometry: [0-9]{2}x[0-9]{2}$'; then
+      echo "$w"; return 0
+    fi
+  done
+  return 1
+}

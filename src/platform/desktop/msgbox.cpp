@@ -2,9 +2,14 @@
 #include "platform/desktop/msgbox.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QHash>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
 
 namespace ark::desktop {
 
@@ -83,10 +88,51 @@ QMessageBox::Icon iconOf(int style) {
   }
 }
 
+// The box as a Windows box behaves: Ctrl+C copies its title, text and buttons, so that
+// a message can be passed on (to the support team, say) as it was shown.
+class Box : public QMessageBox {
+ public:
+  explicit Box(QWidget* parent) : QMessageBox(parent) {
+    // No minimise or maximise button is asked of the window manager; the close button
+    // answers as Esc does.
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                   Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+  }
+
+  // Keeps the box at least as wide as its title bar needs; called once the box is set up
+  // (setting an icon or a button lays the box out anew).
+  void keepTitleWhole() {
+    auto* grid = qobject_cast<QGridLayout*>(layout());
+    if (!grid) return;
+    grid->addItem(
+        new QSpacerItem(titleBarWidth(windowTitle()), 0, QSizePolicy::Fixed, QSizePolicy::Minimum),
+        grid->rowCount(), 0, 1, grid->columnCount());
+  }
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override {
+    if (e->matches(QKeySequence::Copy)) {
+      QApplication::clipboard()->setText(copyText());
+      e->accept();
+      return;
+    }
+    QMessageBox::keyPressEvent(e);
+  }
+
+ private:
+  QString copyText() const {
+    const QString line = QStringLiteral("---------------------------\n");
+    QStringList captions;
+    for (QAbstractButton* b : buttons()) captions << b->text().remove(QLatin1Char('&'));
+    return line + windowTitle() + QLatin1Char('\n') + line + text() + QLatin1Char('\n') + line +
+           captions.join(QStringLiteral("   ")) + QLatin1Char('\n') + line;
+  }
+};
+
 class QtMsgBox : public MsgBoxHandler {
  public:
   int show(const QString& text, int style, const QString& title) override {
-    QMessageBox box(QApplication::activeWindow());
+    Box box(QApplication::activeWindow());
     box.setWindowTitle(title);
     // Plain text: paths and messages from the database may hold "<" or "&".
     box.setTextFormat(Qt::PlainText);
@@ -102,6 +148,7 @@ class QtMsgBox : public MsgBoxHandler {
     box.setDefaultButton(
         qobject_cast<QPushButton*>(box.button(standardButton(defaultAnswer(style)))));
     box.setEscapeButton(box.button(standardButton(closeAnswer(style))));
+    box.keepTitleWhole();
     box.exec();
     return answerOf.value(box.clickedButton(), closeAnswer(style));
   }
@@ -110,6 +157,20 @@ class QtMsgBox : public MsgBoxHandler {
 QtMsgBox g_real;
 
 }  // namespace
+
+QFont titleBarFont() {
+  QFont f = QApplication::font();
+  f.setBold(true);
+  return f;
+}
+
+int titleBarWidth(const QString& title) {
+  const QFontMetrics fm(titleBarFont());
+  // The window's icon and three buttons, each about as wide as the bar is high, and the
+  // bar's margins: what window managers put beside the title, openbox's layout included.
+  const int button = fm.height() + 8;
+  return fm.horizontalAdvance(title) + 4 * button + 16;
+}
 
 QString displayText(const QString& text) {
   QString t = text;

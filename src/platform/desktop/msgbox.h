@@ -1,6 +1,7 @@
 #pragma once
 // Message boxes with the runtime's style flags and answers. The real box is a QMessageBox;
 // tests install a ScriptedMsgBox that records each box and answers from a queue.
+#include <QFont>
 #include <QQueue>
 #include <QString>
 #include <QVector>
@@ -95,5 +96,11 @@ class ScopedMsgBox {
 
 // Text of a box as shown: "\r\n" and bare "\r" become line breaks.
 QString displayText(const QString& text);
+
+// The width a real box keeps at least, so that a window manager draws its whole title: the
+// title in the title bar's font (the application's, bold), and room beside it for the
+// window's icon and three buttons, as some window managers draw them whatever is asked.
+QFont titleBarFont();
+int titleBarWidth(const QString& title);
 
 }  // namespace ark::desktop
