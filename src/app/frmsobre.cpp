@@ -22,6 +22,15 @@ using desktop::tw;
 namespace {
 frmsobre* g_instance = nullptr;
 
+// A text the label cannot hold whole is elided in the middle, with the whole text as the
+// label's tooltip.
+void showWhole(QLabel* l, const QString& text) {
+  const QString shown =
+      l->fontMetrics().elidedText(text, Qt::ElideMiddle, l->contentsRect().width());
+  l->setText(shown);
+  l->setToolTip(shown == text ? QString() : text);
+}
+
 }  // namespace
 
 frmsobre& frmsobre::instance() {
@@ -33,10 +42,13 @@ bool frmsobre::exists() {
   return g_instance != nullptr;
 }
 
+// No frame and no title bar, with a window manager too: a splash window, which window
+// managers neither decorate nor offer to minimise or maximise. Its picture draws its edge.
 frmsobre::frmsobre()
-    : QDialog(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                           Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint) {
+    : QDialog(nullptr,
+              Qt::SplashScreen | Qt::FramelessWindowHint | Qt::MSWindowsFixedSizeDialogHint) {
   setObjectName(QStringLiteral("frmsobre"));
+  // For window lists (and the end-to-end tests); no title bar shows it.
   setWindowTitle(QStringLiteral("Arkivor - Iniciando"));
   setFixedSize(tw(7515), tw(4650));
   desktop::keepCentred(this);
@@ -93,9 +105,9 @@ void frmsobre::Form_Activate() {
   Tpc.Refresh();
   db::Recordset& rs = Tpc.recordset();
   const bool row = !rs.Eof();
-  lblnome->setText(row ? rt::Text(rs.field(QStringLiteral("nome"))) : QString());
-  lblsistema->setText(row ? rt::Text(rs.field(QStringLiteral("sistema"))) : QString());
-  lblpc->setText(row ? rt::Text(rs.field(QStringLiteral("pc"))) : QString());
+  showWhole(lblnome, row ? rt::Text(rs.field(QStringLiteral("nome"))) : QString());
+  showWhole(lblsistema, row ? rt::Text(rs.field(QStringLiteral("sistema"))) : QString());
+  showWhole(lblpc, row ? rt::Text(rs.field(QStringLiteral("pc"))) : QString());
   barra->setMax(60);
   barra->setValue(0);
 }

@@ -88,4 +88,47 @@ TEST(Splash, SitsCentredAndShowsItsTextsWhole) {
   setProgramFolder({});
 }
 
+TEST(Splash, ALongNameIsElidedWithTheWholeNameAsTooltip) {
+  const QString longName = QStringLiteral(
+      "Clínica Odontológica e Ortodôntica Doutor Sebastião Albuquerque de Vasconcelos Ltda ME");
+  test::TempDir tmp;
+  test::createScheduleDb(tmp.file("backupdovral.mdb"), {},
+                         "'PRAXEL','/base/','1899-12-30 03:00:00',1,'2026-12-25 00:00:00',"
+                         "'1899-12-30 10:00:00','" +
+                             longName + "','12.345.678/0001-90','CAIXA-01'");
+  setProgramFolder(tmp.path());
+  frmsobre& s = frmsobre::instance();
+  s.show();
+  const QString shown = s.lblnome->text();
+  EXPECT_NE(shown, longName);
+  EXPECT_TRUE(test::textFits(s.lblnome)) << shown.toStdString();
+  EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+  EXPECT_TRUE(shown.startsWith(QStringLiteral("Clínica"))) << shown.toStdString();
+  EXPECT_TRUE(shown.endsWith(QStringLiteral("Ltda ME"))) << shown.toStdString();
+  EXPECT_EQ(s.lblnome->toolTip(), longName);
+  EXPECT_EQ(s.lblpc->text(), "CAIXA-01");
+  EXPECT_TRUE(s.lblpc->toolTip().isEmpty());
+  delete &s;
+  setProgramFolder({});
+}
+
+// The splash asks for no frame and no title bar, so no minimise or maximise button either,
+// and keeps its title for window lists.
+TEST(Splash, IsASplashWindowWithoutFrame) {
+  test::TempDir tmp;
+  test::createScheduleDb(tmp.file("backupdovral.mdb"));
+  setProgramFolder(tmp.path());
+  frmsobre& s = frmsobre::instance();
+  const Qt::WindowFlags f = s.windowFlags();
+  EXPECT_EQ(f & Qt::WindowType_Mask, Qt::SplashScreen);
+  EXPECT_TRUE(f & Qt::FramelessWindowHint);
+  EXPECT_FALSE(f & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
+                    Qt::WindowTitleHint | Qt::WindowCloseButtonHint));
+  EXPECT_EQ(s.windowTitle(), "Arkivor - Iniciando");
+  s.show();
+  EXPECT_EQ(s.frameGeometry(), s.geometry());
+  delete &s;
+  setProgramFolder({});
+}
+
 }  // namespace
