@@ -150,6 +150,9 @@ void MaintenanceRunner::Form_Load() {
 }
 
 void MaintenanceRunner::showEvent(QShowEvent* e) {
+  // The design caption never reaches the screen: the first paint already shows the first
+  // step, whose own pump then paints nothing new.
+  if (!activated_) stepLabel->setText(stepText(1));
   QDialog::showEvent(e);
   if (activated_) return;
   activated_ = true;
@@ -204,11 +207,15 @@ void MaintenanceRunner::DoEvents() {
     pacer_.pump();
 }
 
+QString MaintenanceRunner::stepText(int n) const {
+  return QStringLiteral("Etapa %1 de %2")
+      .arg(n, 2, 10, QLatin1Char('0'))
+      .arg(layout_.steps, 2, 10, QLatin1Char('0'));
+}
+
 void MaintenanceRunner::setStep(int n) {
   if (n != stepShown_) {
-    stepText_ = QStringLiteral("Etapa %1 de %2")
-                    .arg(n, 2, 10, QLatin1Char('0'))
-                    .arg(layout_.steps, 2, 10, QLatin1Char('0'));
+    stepText_ = stepText(n);
     stepShown_ = n;
   }
   const QString& text = stepText_;

@@ -101,6 +101,7 @@ class MaintenanceRunner : public QDialog {
   void DoEvents();
   // "Etapa NN de MM", then a pump.
   void setStep(int n);
+  QString stepText(int n) const;
   void setStatus(const QString& text);  // then a pump
   void setRecord(const QString& text);  // Label3, then a pump
   // One DELETE or UPDATE on the database of a data source.

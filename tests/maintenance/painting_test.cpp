@@ -161,6 +161,13 @@ std::vector<JobDatabase> jobDatabases() {
            test::vigoSchema() + "INSERT INTO parametros VALUES (30, '01/05/2024', '03:00:00');"}};
 }
 
+// The window of a job, loaded as the trigger's show will find it.
+MaintenanceRunner& loadedWindow(const QString& window) {
+  if (window == QLatin1String("frm_atualiza")) return frm_atualiza::instance();
+  if (window == QLatin1String("frmatualizacao")) return frmatualizacao::instance();
+  return frmatualiza::instance();
+}
+
 // The three jobs over databases with empty tables: every step is quick, and each pump's
 // texts must still be on screen before the work that follows it.
 TEST(MaintenancePainting, EachJobPaintsEveryStepBeforeItsWork) {
@@ -171,12 +178,11 @@ TEST(MaintenancePainting, EachJobPaintsEveryStepBeforeItsWork) {
       QString step, status;
     };
     std::vector<Seen> set, shownBefore;
-    std::unique_ptr<PaintedText> step, status;
+    // Watched from before the first paint: a text set before it is painted with it.
+    MaintenanceRunner& window = loadedWindow(c.window);
+    auto step = std::make_unique<PaintedText>(window.stepLabel);
+    auto status = std::make_unique<PaintedText>(window.statusLabel);
     MaintenanceRunner::pumpHook = [&](const MaintenanceRunner& w) {
-      if (!step) {
-        step = std::make_unique<PaintedText>(w.stepLabel);
-        status = std::make_unique<PaintedText>(w.statusLabel);
-      }
       shownBefore.push_back({step->last(), status->last()});
       set.push_back({w.stepLabel->text(), w.statusLabel->text()});
       // The fixed texts the steps set are drawn whole.
@@ -193,6 +199,32 @@ TEST(MaintenancePainting, EachJobPaintsEveryStepBeforeItsWork) {
       EXPECT_EQ(shownBefore[i].step, set[i - 1].step);
       EXPECT_EQ(shownBefore[i].status, set[i - 1].status);
     }
+  }
+}
+
+// The first thing the step label paints is the first step's text: the design caption
+// ("Etapa 01 de 10", true of no job) never reaches the screen, not even at the first expose.
+TEST(MaintenancePainting, TheFirstPaintAlreadyShowsTheFirstStep) {
+  for (const JobDatabase& c : jobDatabases()) {
+    SCOPED_TRACE(c.window.toStdString());
+    BusinessDb db(c.file, c.sql);
+    MaintenanceRunner& w = loadedWindow(c.window);
+    const QString first =
+        QStringLiteral("Etapa 01 de %1").arg(w.layout().steps, 2, 10, QLatin1Char('0'));
+    PaintedText step(w.stepLabel);
+    QString atFirstPump;
+    MaintenanceRunner::pumpHook = [&](const MaintenanceRunner&) {
+      if (atFirstPump.isNull()) atFirstPump = step.last();
+    };
+    const JobOutcome out = showMaintenanceWindow(c.window);
+    MaintenanceRunner::pumpHook = nullptr;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(out.completed) << out.reason.toStdString();
+    ASSERT_FALSE(step.all().isEmpty());
+    EXPECT_EQ(step.all().first(), first);
+    // On screen when the job's first pump came: the window had been exposed by then.
+    EXPECT_EQ(atFirstPump, first);
+    EXPECT_FALSE(step.all().contains(MaintenanceRunner::kDesignStep));
   }
 }
 
