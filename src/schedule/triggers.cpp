@@ -4,6 +4,7 @@
 
 #include "platform/core/clock.h"
 #include "platform/core/runtime.h"
+#include "platform/core/runtime_error.h"
 #include "platform/database/database.h"
 #include "schedule/job_guard.h"
 
@@ -43,7 +44,14 @@ void MaintenanceTrigger::Timer2_Timer() {
   const std::optional<SystemEntry> entry = systemFor(CodSistema);
   if (!entry) return;
   // No separator is added: the base folder carries its own.
-  if (!ArquivoExiste(BaseSistema + entry->file)) return;
+  const QString path = BaseSistema + entry->file;
+  if (!ArquivoExiste(path)) return;
+  // A folder by the database's name passes the test above; the job could only fail on it
+  // with a reason that names a missing file.
+  if (QFileInfo(path).isDir())
+    throw RuntimeError(3024,
+                       QStringLiteral("Não foi possível abrir '%1': é uma pasta, não um arquivo.")
+                           .arg(path));
   JobGuard guard;
   hooks_.showWindow(*entry);
 }

@@ -31,7 +31,8 @@ class MaintenanceTrigger {
     std::function<void(const SystemEntry&)> showWindow;
   };
   MaintenanceTrigger(db::View& tpc, Hooks hooks) : Tpc_(tpc), hooks_(std::move(hooks)) {}
-  // One tick; a failing refresh raises for the caller to report.
+  // One tick; a failing refresh, or a folder where the database file should be, raises
+  // for the caller to report.
   void Timer2_Timer();
 
  private:

@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 
 #include "platform/core/clock.h"
+#include "platform/core/runtime_error.h"
 #include "platform/database/database.h"
 #include "schedule/job_guard.h"
 #include "support/schedule_fixture.h"
@@ -98,6 +100,24 @@ TEST_F(Triggers, MaintenanceSetsBaseAndCodeAndWaitsWhileAJobRuns) {
   EXPECT_EQ(maintenance(), QStringList{"frm_atualiza"});
   EXPECT_EQ(base, folder);
   EXPECT_EQ(code, "PRAXEL");
+}
+
+// A folder named like the database file is no database: the tick reports it as such, and
+// no window is shown.
+TEST_F(Triggers, AFolderInPlaceOfTheDatabaseFileIsToldAsAFolder) {
+  const QString folder = tmp.mkdir("vigo") + "/";
+  QDir(folder).mkdir("ocupax.mdb");
+  makeDb(pcsRow("'VIGO'", "'" + folder + "'", "'1899-12-30 03:00:00'"));
+  QStringList shown;
+  try {
+    shown = maintenance();
+    ADD_FAILURE() << "no failure reported";
+  } catch (const RuntimeError& e) {
+    EXPECT_EQ(e.message(),
+              "Não foi possível abrir '" + folder + "ocupax.mdb': é uma pasta, não um arquivo.");
+  }
+  EXPECT_TRUE(shown.isEmpty());
+  EXPECT_FALSE(schedule::JobGuard::busy());
 }
 
 TEST_F(Triggers, VisitReminderOnItsDateAndHour) {
