@@ -27,6 +27,7 @@
 #include "platform/archive/azip.h"
 #include "platform/core/runtime_error.h"
 #include "support/locked_folder.h"
+#include "support/without_file_rights.h"
 #include "support/tempdir.h"
 #include "zip_readback.h"
 
@@ -102,6 +103,55 @@ TEST_F(CompactaPastaTest, ArchivesTheTopLevelFilesOfTheFolder) {
   EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
 }
 
+// A link that leads to no file is left out, as a file deleted meanwhile is, and the files
+// beside it are archived: one in a loop, found so when listed or only when its turn comes,
+// a dangling one, and one through a file. A link to a file archives the file.
+TEST_F(CompactaPastaTest, LinksThatLeadToNoFileAreLeftOut) {
+  const QString origem = tmp.mkdir("origem");
+  const QString destino = tmp.mkdir("destino");
+  const auto at = [&](const char* name) { return QFile::encodeName(origem + "/" + name); };
+  const QByteArray data = randomBytes(300000);
+  writeFile(origem + "/dados.bin", data);
+  writeFile(origem + "/notas.txt", "nota fiscal");
+  writeFile(origem + "/vira-ciclo.txt", "trocado por uma ligação");
+  ASSERT_EQ(symlink("a-si-mesma", at("a-si-mesma")), 0);
+  ASSERT_EQ(symlink("ciclo-b", at("ciclo-a")), 0);
+  ASSERT_EQ(symlink("ciclo-a", at("ciclo-b")), 0);
+  ASSERT_EQ(symlink("nao-existe", at("quebrada")), 0);
+  ASSERT_EQ(symlink("notas.txt/x", at("por-um-arquivo")), 0);
+  ASSERT_EQ(symlink("dados.bin", at("atalho.bin")), 0);
+  // Still a file when listed, a loop when read.
+  zip::addZIP_SetOpenHook([](const QByteArray& path) {
+    if (!path.endsWith("/vira-ciclo.txt")) return;
+    unlink(path.constData());
+    symlink("vira-ciclo.txt", path.constData());
+  });
+
+  const QString arquivo = destino + "/diario.zip";
+  CompactaPasta(arquivo, origem + "/*.*");
+  zip::addZIP_SetOpenHook({});
+  ASSERT_EQ(RetornoZip, 0) << RetornoZipMotivo.toStdString();
+  EXPECT_TRUE(RetornoZipMotivo.isEmpty());
+  const std::map<QString, QByteArray> expected = {
+      {"atalho.bin", data}, {"dados.bin", data}, {"notas.txt", "nota fiscal"}};
+  EXPECT_EQ(readArchive(arquivo), expected);
+  const QString tested = unzipTest(arquivo);
+  EXPECT_TRUE(tested.contains("No errors detected")) << tested.toStdString();
+  EXPECT_EQ(entriesOf(destino), QStringList{"diario.zip"});
+}
+
+// Only links that lead nowhere in the folder: nothing to archive, said as such.
+TEST_F(CompactaPastaTest, AFolderOfLinksToNothingHasNothingToArchive) {
+  const QString origem = tmp.mkdir("origem");
+  const QString destino = tmp.mkdir("destino");
+  ASSERT_EQ(symlink("ciclo", QFile::encodeName(origem + "/ciclo").constData()), 0);
+  ASSERT_EQ(symlink("nao-existe", QFile::encodeName(origem + "/quebrada").constData()), 0);
+  CompactaPasta(destino + "/diario.zip", origem + "/*.*");
+  EXPECT_NE(RetornoZip, 0);
+  EXPECT_EQ(RetornoZipMotivo, "Nenhum arquivo para compactar em: " + origem);
+  EXPECT_TRUE(entriesOf(destino).isEmpty());
+}
+
 TEST_F(CompactaPastaTest, ReplacesAnOlderArchiveAndLeavesItOutWhenInTheSameFolder) {
   const QString pasta = tmp.mkdir("pasta");
   writeFile(pasta + "/a.txt", "primeiro");
@@ -136,6 +186,7 @@ TEST_F(CompactaPastaTest, FailingRunsLeaveTheOlderArchiveAsItWas) {
   };
   const bool root = geteuid() == 0;
   const auto path = [](const QString& p) { return QFile::encodeName(p); };
+  std::unique_ptr<test::WithoutFileRights> noRights;
   rlimit oldLimit{};
   getrlimit(RLIMIT_FSIZE, &oldLimit);
 
@@ -150,22 +201,45 @@ TEST_F(CompactaPastaTest, FailingRunsLeaveTheOlderArchiveAsItWas) {
                 QDir(b + "/origem").mkdir("so-subpasta");
        },
        "origem/*.*", "destino", "Nenhum arquivo para compactar em: %1/origem"},
-      {"unreadable file",
-       [&](const QString& b) { return !root && chmod(path(b + "/origem/b.bin"), 0) == 0; },
-       "origem/*.*", "destino", "Não foi possível ler o arquivo: %1/origem/b.bin",
-       [&](const QString& b) { chmod(path(b + "/origem/b.bin"), 0644); }},
-      {"file that cannot be opened when its turn comes (even for root)",
-       [](const QString&) {
+      {"unreadable file (for root too)",
+       [&](const QString& b) {
+         noRights = std::make_unique<test::WithoutFileRights>();
+         return chmod(path(b + "/origem/b.bin"), 0) == 0;
+       },
+       "origem/*.*", "destino",
+       "Não foi possível ler o arquivo: %1/origem/b.bin (permissão negada)",
+       [&](const QString& b) {
+         noRights.reset();
+         chmod(path(b + "/origem/b.bin"), 0644);
+       }},
+      {"file that cannot be read when its turn comes (for root too)",
+       [&](const QString&) {
          zip::addZIP_SetOpenHook([](const QByteArray& path) {
-           if (!path.endsWith("/b.bin")) return;
-           unlink(path.constData());
-           symlink("b.bin", path.constData());  // a link to itself
+           if (path.endsWith("/b.bin")) chmod(path.constData(), 0);
          });
+         noRights = std::make_unique<test::WithoutFileRights>();
          return true;
        },
        "origem/*.*", "destino",
-       "Não foi possível ler o arquivo: %1/origem/b.bin (ligação simbólica em ciclo)",
-       [](const QString&) { zip::addZIP_SetOpenHook({}); }},
+       "Não foi possível ler o arquivo: %1/origem/b.bin (permissão negada)",
+       [&](const QString& b) {
+         noRights.reset();
+         zip::addZIP_SetOpenHook({});
+         chmod(path(b + "/origem/b.bin"), 0644);
+       }},
+      {"a link to an unreadable file",
+       [&](const QString& b) {
+         noRights = std::make_unique<test::WithoutFileRights>();
+         return rename(path(b + "/origem/b.bin"), path(b + "/b.bin")) == 0 &&
+                symlink("../b.bin", path(b + "/origem/b.bin")) == 0 &&
+                chmod(path(b + "/b.bin"), 0) == 0;
+       },
+       "origem/*.*", "destino",
+       "Não foi possível ler o arquivo: %1/origem/b.bin (permissão negada)",
+       [&](const QString& b) {
+         noRights.reset();
+         chmod(path(b + "/b.bin"), 0644);
+       }},
       {"every file gone during the run",
        [](const QString&) {
          zip::addZIP_SetOpenHook([](const QByteArray& path) { unlink(path.constData()); });

@@ -189,8 +189,10 @@ bool listMask(Run& run, const QString& mask, const struct stat* archive,
     const QString shown = folder + (folder.endsWith(QLatin1Char('/')) ? "" : "/") + name;
     struct stat st;
     if (::stat(path.constData(), &st) != 0) {
-      if (errno == ENOENT) continue;  // a dangling link, or a file gone meanwhile
       const int err = errno;
+      // A file gone meanwhile, or a link that leads to no file: a dangling link or a loop
+      // of links holds nothing to back up, and the files beside it are still backed up.
+      if (leadsNowhere(path, err)) continue;
       ::closedir(dir);
       run.fail(kReadError, readFailure(shown, err));
       return false;

@@ -10,6 +10,14 @@
 #include <new>
 
 namespace ark::zip {
+
+bool leadsNowhere(const QByteArray& path, int err) {
+  if (err == ENOENT) return true;
+  if (err != ELOOP && err != ENOTDIR) return false;
+  struct stat st;
+  return ::lstat(path.constData(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
 namespace {
 
 constexpr qint64 kBlock = 1 << 20;
@@ -172,7 +180,7 @@ bool Compressor::readEntry(int index, std::vector<Piece>& batch, qint64& batchBy
   if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     const int err = fd < 0 ? errno : 0;
     if (fd >= 0) ::close(fd);
-    const bool gone = err == 0 || err == ENOENT;
+    const bool gone = err == 0 || err == ENOENT || leadsNowhere(path, err);
     if (!flush(batch, batchBytes)) return false;
     Item item;
     item.kind = gone ? Item::Gone : Item::Failed;

@@ -40,6 +40,11 @@ struct UninitializedAllocator : std::allocator<T> {
   }
 };
 
+// True when following `path` failed with `err` because there is no file there to archive:
+// it was deleted, or it is a symbolic link that leads to no file (dangling, in a loop, or
+// through something that is not a folder). A file that is there and cannot be read is not.
+bool leadsNowhere(const QByteArray& path, int err);
+
 class Compressor {
  public:
   using Buffer = std::vector<unsigned char, UninitializedAllocator<unsigned char>>;
