@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextDocument>
 #include <memory>
 
 #include "platform/net/connection.h"
@@ -305,7 +306,8 @@ class SimConfirmation : public Confirmation {
 TEST_F(SimConfirmation, YesSendsTheRequestWritesNextMonthAndCloses) {
   net::ScopedConnectionState online(1, net::INTERNET_CONNECTION_LAN);
   writeSettings(server->password());
-  frmvisita& w = chooseSim("Quero às 9h & <cedo>\nsegunda linha");
+  const QString typed = QStringLiteral("Quero às 9h & <cedo> \"já\"\n<b>a&amp;b</b>");
+  frmvisita& w = chooseSim(typed);
   boxes.answer(vbYes);
   w.cmdconfirma->click();
 
@@ -315,8 +317,14 @@ TEST_F(SimConfirmation, YesSendsTheRequestWritesNextMonthAndCloses) {
   const QJsonObject got = server->messages().back();
   EXPECT_EQ(got["subject"].toString(),
             QStringLiteral("Agendamento Visita - LOJA SÃO JOÃO CPF/CNPJ: 12.345.678/0001-90"));
-  EXPECT_EQ(got["body"].toString().replace("\r\n", "\n").trimmed(),
-            QStringLiteral("<html><body>Quero às 9h & <cedo>\nsegunda linha</body></html>"));
+  const QString body = got["body"].toString();
+  EXPECT_EQ(body.trimmed(),
+            QStringLiteral("<html><body>Quero às 9h &amp; &lt;cedo&gt; &quot;já&quot;"
+                           "<br>&lt;b&gt;a&amp;amp;b&lt;/b&gt;</body></html>"));
+  // What a mail client shows: the text as typed, line break and tags included.
+  QTextDocument shown;
+  shown.setHtml(body);
+  EXPECT_EQ(shown.toPlainText(), typed);
 }
 
 TEST_F(SimConfirmation, WithoutConnectionNothingIsSentTheReminderIsPostponedAndTheWindowStays) {
