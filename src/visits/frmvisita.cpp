@@ -441,6 +441,13 @@ void frmvisita::confirmSim() {
     result =
         mail.complete(messageText(), lblmsg->text(), Tpc.recordset().field(QStringLiteral("cnpj")));
   } catch (const RuntimeError& err) {
+    if (err.number() == net::kMailUnconfirmed) {
+      // Support most likely has the request: asked again, the user would send it twice. The
+      // reminder stays at next month's, as after a send.
+      ask(ConfirmBox::Unconfirmed);
+      unload();
+      return;
+    }
     notSent(sendFailedBox(err.message()));
     return;
   }

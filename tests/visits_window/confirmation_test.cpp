@@ -389,8 +389,9 @@ TEST_F(SimConfirmation, WithoutMailSettingsTheUserIsToldAndTheReminderIsPostpone
 }
 
 // A server that takes the message and never answers: the click ends by the mail deadline
-// (short here), the user hears the message may have arrived, and the reminder is postponed.
-TEST_F(SimConfirmation, AStalledServerEndsTheClickAndPostponesTheReminder) {
+// (short here). The request may have arrived, so the user is not invited to send it again:
+// the box says so, the reminder stays at next month's and the window closes.
+TEST_F(SimConfirmation, AStalledServerEndsTheClickWithoutInvitingASecondRequest) {
   net::ScopedConnectionState online(1, net::INTERNET_CONNECTION_LAN);
   test::SmtpServer stalled(test::SmtpServer::Options{.hold = "data"});
   net::SmtpMailService shortDeadline(std::chrono::seconds(2));
@@ -403,17 +404,17 @@ TEST_F(SimConfirmation, AStalledServerEndsTheClickAndPostponesTheReminder) {
               .arg(stalled.user(), stalled.password(), stalled.caFile())
               .toUtf8());
   f.close();
-  frmvisita& w = chooseSim("olá");
+  chooseSim("olá");
   boxes.answer(vbYes);
-  w.cmdconfirma->click();
+  frmvisita::instance().cmdconfirma->click();
 
-  ASSERT_EQ(boxes.shown().size(), 2);
-  EXPECT_TRUE(boxes.shown()[1].text.contains("pode ter sido entregue"))
-      << boxes.shown()[1].text.toStdString();
-  EXPECT_EQ(stored("data_visita"), postponed.data_visita);
-  EXPECT_EQ(stored("hora_visita"), postponed.hora_visita);
+  expectBoxes({ConfirmBox::SimQuestion, ConfirmBox::Unconfirmed});
+  const QString told = boxes.shown()[1].text;
+  EXPECT_TRUE(told.startsWith("A solicitação de visita pode ter sido entregue"))
+      << told.toStdString();
+  EXPECT_FALSE(told.contains("confirme")) << told.toStdString();
+  expectRecord(moved, data, hora);
   EXPECT_EQ(stalled.messages().size(), 1u);
-  EXPECT_TRUE(w.isVisible());
 }
 
 // A failed request on the last day of the reminder week: the reminder goes to next month's
