@@ -231,6 +231,7 @@ void frmbkp::Timer3_Timer() {
   schedule::VisitTrigger::Hooks hooks;
   hooks.reminderVisible = [] { return reminderVisible(); };
   hooks.showReminder = [] { showReminder(); };
+  hooks.bringBackReminder = [] { bringBackReminder(); };
   try {
     schedule::VisitTrigger(Tpc, hooks).Timer3_Timer();
   } catch (const RuntimeError& e) {

@@ -44,6 +44,10 @@ void showReminder() {
   w.activateWindow();
 }
 
+void bringBackReminder() {
+  visits::frmvisita::instance().bringBack();
+}
+
 void endProcess() {
   if (frmbkp::exists() && frmbkp::instance().TrayIcon1)
     frmbkp::instance().TrayIcon1->setShowIcon(false);

@@ -21,6 +21,7 @@ MaintenanceOutcome runMaintenance(const QString& window);
 // Reading the reminder's visibility loads it, as the trigger expects.
 bool reminderVisible();
 void showReminder();
+void bringBackReminder();
 
 // Ends the process at once, the tray icon removed first.
 [[noreturn]] void endProcess();

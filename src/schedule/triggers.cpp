@@ -71,7 +71,12 @@ void VisitTrigger::Timer3_Timer() {
   if (rt::Format(rt::Now(), QStringLiteral("hh")) !=
       rt::Format(rs.field(QStringLiteral("hora_visita")), QStringLiteral("hh")))
     return;
-  if (hooks_.reminderVisible()) return;
+  // Shown is not seen: minimised or under other windows, the reminder would stay out of sight
+  // for the rest of its hour.
+  if (hooks_.reminderVisible()) {
+    if (hooks_.bringBackReminder) hooks_.bringBackReminder();
+    return;
+  }
   hooks_.showReminder();
 }
 

@@ -45,6 +45,8 @@ class VisitTrigger {
   struct Hooks {
     std::function<bool()> reminderVisible;  // loads the window if needed
     std::function<void()> showReminder;     // modeless
+    // Shown already: restores it when minimised and raises it over other windows.
+    std::function<void()> bringBackReminder;
   };
   VisitTrigger(db::View& tpc, Hooks hooks) : Tpc_(tpc), hooks_(std::move(hooks)) {}
   void Timer3_Timer();

@@ -77,6 +77,15 @@ const BoxText& confirmBox(ConfirmBox box) {
       {lines({"Não foi possível enviar a solicitação de visita: não há conexão com a Internet.",
               "Lembraremos novamente em breve; confirme outra vez para tentar agora."}),
        vbInformation},
+      // Unconfirmed
+      {lines({"A solicitação de visita pode ter sido entregue: o servidor de e-mail recebeu a "
+              "mensagem, mas não confirmou o recebimento a tempo.",
+              "",
+              "Para que o suporte não a receba duas vezes, ela não será enviada de novo, e este "
+              "lembrete volta no mês que vem.",
+              "Se o suporte não entrar em contato até o 1º dia útil do mês que vem, avise-o de "
+              "que deseja a visita."}),
+       vbExclamation},
   };
   return kBoxes[static_cast<int>(box)];
 }

@@ -35,6 +35,7 @@ enum class ConfirmBox {
   AdiarNotice,
   NotConnected,  // the visit request could not be sent: no Internet connection; the
                  // reminder has been postponed
+  Unconfirmed,   // the server took the request but did not confirm it: it may have arrived
 };
 
 struct BoxText {

@@ -9,7 +9,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QTextBlock>
+#include <QTextBoundaryFinder>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QWindow>
@@ -86,8 +86,14 @@ void setBackColor(QPlainTextEdit* t, const QColor& c) {
   t->setPalette(p);
 }
 
-bool isLineBreak(QChar c) {
-  return c == QLatin1Char('\n') || c == QChar::ParagraphSeparator || c == QChar::LineSeparator;
+// Characters as the limit counts them: code points, a line break as two.
+int counted(QStringView text) {
+  int n = 0;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i].isLowSurrogate() && i > 0 && text[i - 1].isHighSurrogate()) continue;
+    n += text[i] == QLatin1Char('\n') ? 2 : 1;
+  }
+  return n;
 }
 
 }  // namespace
@@ -101,9 +107,12 @@ bool frmvisita::exists() {
   return g_instance != nullptr;
 }
 
+// No minimise and no maximise button. The close hint is there because Qt lists the allowed
+// functions for the window manager only when one is set; without a list, every function
+// (minimise included) is allowed. Closing does nothing here (reject).
 frmvisita::frmvisita()
     : QDialog(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
-                           Qt::WindowTitleHint) {
+                           Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
   setObjectName(QStringLiteral("frmvisita"));
   setWindowTitle(QStringLiteral("Dovral Videzide®"));
   setFixedSize(tw(6375), tw(7575));
@@ -225,18 +234,19 @@ void frmvisita::Form_Activate() {
   db::Recordset& rs = Tpc.recordset();
   const Value nome = rs.field(QStringLiteral("nome"));
   lblmsg->setText(nome.isNull() ? QString() : rt::UCase(nome));
+  // A backup or the main window over the reminder must not cost the user what was chosen
+  // and typed; the reminder it answers stays the one it was shown for.
+  if (!firstActivation_) return;
   loadedData_ = rs.field(QStringLiteral("data_visita"));
   loadedHora_ = rs.field(QStringLiteral("hora_visita"));
-  // The first activation finds the designed display, which already stands for Adiar; a
-  // later one puts the display back in step with the answer.
-  if (!firstActivation_) applyHighlight(Adiar);
   firstActivation_ = false;
-  Opcao = Adiar;
+  Opcao = Adiar;  // the designed display already stands for it
 }
 
 // Activation: before the first use after each show, and again only when the user comes back
 // from another window of the program. The confirmation's own message boxes hand the
-// activation back when they close; that must not undo the choice being confirmed.
+// activation back when they close, which is no return: pcs is not read again in the middle
+// of a confirmation.
 void frmvisita::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
   if (!e->spontaneous()) activate();
@@ -269,9 +279,11 @@ bool frmvisita::ownsWindow(const QWidget* w) const {
 
 void frmvisita::activate() {
   leftForOtherWindow_ = false;
+  const bool first = firstActivation_;
   try {
     Form_Activate();
   } catch (const RuntimeError& err) {
+    if (!first) return;  // the name shown stays; the user's choices stay with it
     const QString text = QStringLiteral("Não foi possível ler o cadastro da instalação:\r%1\r\r%2")
                              .arg(Tpc.databaseName(), err.message());
     // Not from inside the show: the box and the unload come once it has finished.
@@ -302,6 +314,15 @@ void frmvisita::applyHighlight(int answer) {
   } else {
     chkmsg->setEnabled(true);
   }
+}
+
+void frmvisita::bringBack() {
+  if (!isVisible()) return;
+  if (QApplication::activeModalWidget() || QApplication::activePopupWidget()) return;
+  if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
+  raise();
+  // Out to the display now: a timer's tick is followed by no event that would send it.
+  QGuiApplication::sync();
 }
 
 void frmvisita::isis_Click(int Index) {
@@ -339,26 +360,31 @@ QString frmvisita::messageText() const {
 }
 
 int frmvisita::messageLength() const {
-  const QString t = txtmsg->toPlainText();
-  return int(t.size() + t.count(QLatin1Char('\n')));
+  return counted(txtmsg->toPlainText());
 }
 
 // The box takes no character beyond the limit: what was just typed or pasted ends at the
-// cursor, so the excess is taken back from there (a line break as its two characters).
+// cursor, so the excess is taken back from there, a whole character at a time as the user
+// sees it (an emoji or a letter with its accent goes whole, never half).
 void frmvisita::limitMessage() {
   if (limiting_) return;
   int over = messageLength() - kMessageLimit;
   if (over > 0) {
     limiting_ = true;
-    const QTextDocument* doc = txtmsg->document();
+    // The plain text has one character per position of the document, a "\n" between blocks.
+    const QString text = txtmsg->toPlainText();
     QTextCursor c = txtmsg->textCursor();
     c.clearSelection();
     if (c.position() == 0) c.movePosition(QTextCursor::End);
     const int end = c.position();
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
+    graphemes.setPosition(end);
     int start = end;
     while (over > 0 && start > 0) {
-      over -= isLineBreak(doc->characterAt(start - 1)) ? 2 : 1;
-      --start;
+      const int previous = int(graphemes.toPreviousBoundary());
+      if (previous < 0) break;
+      over -= counted(QStringView(text).mid(previous, start - previous));
+      start = previous;
     }
     c.setPosition(start);
     c.setPosition(end, QTextCursor::KeepAnchor);
@@ -441,6 +467,13 @@ void frmvisita::confirmSim() {
     result =
         mail.complete(messageText(), lblmsg->text(), Tpc.recordset().field(QStringLiteral("cnpj")));
   } catch (const RuntimeError& err) {
+    if (err.number() == net::kMailUnconfirmed) {
+      // Support most likely has the request: asked again, the user would send it twice. The
+      // reminder stays at next month's, as after a send.
+      ask(ConfirmBox::Unconfirmed);
+      unload();
+      return;
+    }
     notSent(sendFailedBox(err.message()));
     return;
   }

@@ -39,7 +39,9 @@ class frmvisita : public QDialog {
   quint8 Opcao = Adiar;
 
   void Form_Load();
-  // Re-reads pcs, greets by name and sets the answer back to Adiar, display included.
+  // Re-reads pcs and greets by name. The first activation also takes the reminder the window
+  // is shown for and sets the answer to Adiar, as the designed display shows; a later one
+  // (back from another window of the program) keeps answer, message and box as they are.
   // Raises when the schedule database cannot be read.
   void Form_Activate();
   void isis_Click(int Index);
@@ -53,8 +55,14 @@ class frmvisita : public QDialog {
   void applyHighlight(int answer);
   // The message as the user typed it, line breaks as carriage return and line feed.
   QString messageText() const;
-  // Its length with a line break counting as two characters.
+  // Its length in characters as the user sees them (code points, not UTF-16 units), a line
+  // break counting as two.
   int messageLength() const;
+
+  // A tick of the reminder hour that finds the window shown: minimised, it is restored, and
+  // it is raised over other windows; only a box or window of the program being answered
+  // keeps it where it is.
+  void bringBack();
 
   QLabel* Image1 = nullptr;
   QLabel* Label1 = nullptr;

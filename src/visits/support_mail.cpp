@@ -28,9 +28,19 @@ SupportMail SupportMail::prepare() {
   return prepare(net::loadMailSettings(programFolder()));
 }
 
+QString htmlText(const QString& text) {
+  QString out = text.toHtmlEscaped();
+  out.replace(QStringLiteral("\r\n"), QStringLiteral("<br>"));
+  out.replace(QLatin1Char('\r'), QStringLiteral("<br>"));
+  out.replace(QLatin1Char('\n'), QStringLiteral("<br>"));
+  return out;
+}
+
 SupportMailResult SupportMail::complete(const QString& txtmsg, const QString& lblmsg,
                                         const Value& cnpj) {
-  message_.HTMLBody = QStringLiteral("<html><body>") + txtmsg + QStringLiteral("</body></html>");
+  // The message box is plain text: the support team must read what was typed, not markup.
+  message_.HTMLBody =
+      QStringLiteral("<html><body>") + htmlText(txtmsg) + QStringLiteral("</body></html>");
   message_.from = QStringLiteral("\"Dovral Videzide®\" <") + settings_.account + ">";
   message_.Subject = QStringLiteral("Agendamento Visita - ") + lblmsg +
                      QStringLiteral(" CPF/CNPJ: ") + rt::Text(cnpj);

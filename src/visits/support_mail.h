@@ -12,6 +12,10 @@ namespace ark::visits {
 
 enum class SupportMailResult { Sent, NotConnected };
 
+// Plain text as HTML text: "&", "<", ">" and '"' escaped, each line break (CR LF, CR or LF)
+// a "<br>".
+QString htmlText(const QString& text);
+
 class SupportMail {
  public:
   // The preparation: creates the message and its configuration, sets the six fields in
@@ -20,9 +24,9 @@ class SupportMail {
   static SupportMail prepare(const net::MailSettings& settings);
   static SupportMail prepare();
 
-  // The completion: HTMLBody, from, Subject, To, then Send when EstaConectado reports a
-  // connection. lblmsg is the caption of the window's name label; cnpj the stored
-  // pcs.cnpj (Null adds nothing). A failed send raises ark::RuntimeError.
+  // The completion: HTMLBody (txtmsg as HTML text), from, Subject, To, then Send when
+  // EstaConectado reports a connection. lblmsg is the caption of the window's name label;
+  // cnpj the stored pcs.cnpj (Null adds nothing). A failed send raises ark::RuntimeError.
   SupportMailResult complete(const QString& txtmsg, const QString& lblmsg, const Value& cnpj);
 
   const net::MailMessage& message() const { return message_; }

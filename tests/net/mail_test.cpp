@@ -120,6 +120,7 @@ TEST_F(SmtpSend, RefusedLoginRaisesWithoutThePassword) {
   } catch (const RuntimeError& e) {
     EXPECT_EQ(e.message(),
               "Falha ao enviar o e-mail: usuário ou senha recusados pelo servidor de e-mail");
+    EXPECT_EQ(e.number(), kMailError);
     EXPECT_FALSE(e.message().contains(wrong)) << e.what();
     EXPECT_FALSE(e.message().contains(server.password())) << e.what();
   }
@@ -188,16 +189,20 @@ TEST(SmtpSendStalled, ASilentServerEndsTheSendByItsDeadline) {
     QElapsedTimer t;
     t.start();
     QString failed;
+    int number = 0;
     try {
       SmtpMailService(std::chrono::seconds(2)).send(m);
     } catch (const RuntimeError& e) {
       failed = e.message();
+      number = e.number();
     }
     EXPECT_LT(t.elapsed(), 60000);
-    if (*c.reason)
+    if (*c.reason) {
       EXPECT_TRUE(failed.contains(QString::fromUtf8(c.reason))) << failed.toStdString();
-    else
+      EXPECT_EQ(number, kMailUnconfirmed);  // told apart from a send that surely failed
+    } else {
       EXPECT_TRUE(failed.isEmpty()) << failed.toStdString();
+    }
     ASSERT_EQ(stalled.messages().size(), 1u);  // kept by the server either way
   }
 }

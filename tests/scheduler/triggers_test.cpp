@@ -52,6 +52,7 @@ class Triggers : public ::testing::Test {
     schedule::VisitTrigger::Hooks h;
     h.reminderVisible = [visible] { return visible; };
     h.showReminder = [&] { ++shown; };
+    h.bringBackReminder = [&] { ++broughtBack; };
     schedule::VisitTrigger(*tpc, h).Timer3_Timer();
     return shown;
   }
@@ -60,6 +61,7 @@ class Triggers : public ::testing::Test {
   ScopedClock scoped{clockNow};
   std::unique_ptr<db::View> tpc;
   QString base, code;
+  int broughtBack = 0;
 };
 
 TEST_F(Triggers, MaintenanceStartsTheInstalledSystemsWindow) {
@@ -147,11 +149,18 @@ TEST_F(Triggers, VisitReminderOnItsDateAndHour) {
   }
 }
 
-TEST_F(Triggers, AVisibleReminderIsNotShownAgain) {
+// Shown already, the reminder is not shown again but brought back into sight (it may be
+// minimised or covered); outside its hour nothing touches it.
+TEST_F(Triggers, AVisibleReminderIsBroughtBackNotShownAgain) {
   makeDb(pcsRow("'PRAXEL'", "'/'", "NULL"));
   clockNow.set(QDateTime(QDate(2026, 12, 25), QTime(10, 5)));
   EXPECT_EQ(visits(false), 1);
+  EXPECT_EQ(broughtBack, 0);
   EXPECT_EQ(visits(true), 0);
+  EXPECT_EQ(broughtBack, 1);
+  clockNow.set(QDateTime(QDate(2026, 12, 25), QTime(11, 0)));
+  EXPECT_EQ(visits(true), 0);
+  EXPECT_EQ(broughtBack, 1);
 }
 
 TEST(ArquivoExiste, FilesAndFoldersExistOthersDoNot) {

@@ -69,8 +69,12 @@ TEST(SupportMail, CompletionComposesTheMessageAndSendsOnlyWhenConnected) {
   const Case cases[] = {
       {"connected", 1, INTERNET_CONNECTION_LAN, "Vir <já> & \"cedo\"\r\nobrigado",
        Value("12.345.678/0001-90"), SupportMailResult::Sent,
-       "<html><body>Vir <já> & \"cedo\"\r\nobrigado</body></html>",
+       "<html><body>Vir &lt;já&gt; &amp; &quot;cedo&quot;<br>obrigado</body></html>",
        "Agendamento Visita - JOSÉ & FILHOS CPF/CNPJ: 12.345.678/0001-90"},
+      {"an entity typed, line breaks of every kind", 1, INTERNET_CONNECTION_LAN,
+       "a&amp;b\nc\rd\r\n\r\n<br>", Value("1"), SupportMailResult::Sent,
+       "<html><body>a&amp;amp;b<br>c<br>d<br><br>&lt;br&gt;</body></html>",
+       "Agendamento Visita - JOSÉ & FILHOS CPF/CNPJ: 1"},
       {"Null taxpayer number, empty message", 1, INTERNET_CONNECTION_MODEM, "", Value::null(),
        SupportMailResult::Sent, "<html><body></body></html>",
        "Agendamento Visita - JOSÉ & FILHOS CPF/CNPJ: "},
@@ -148,7 +152,9 @@ TEST_F(SupportMailDelivery, TheSupportMailboxReceivesTheVisitRequest) {
   EXPECT_EQ(
       r["subject"].toString(),
       QStringLiteral("Agendamento Visita - CLÍNICA SÃO JOÃO LTDA CPF/CNPJ: 12.345.678/0001-90"));
-  EXPECT_EQ(r["body"].toString(), "<html><body>" + typed + "</body></html>");
+  EXPECT_EQ(r["body"].toString(),
+            QStringLiteral("<html><body>Ação é ótima: &lt;b&gt;urgente&lt;/b&gt; &amp; rápido"
+                           "<br>2ª linha</body></html>"));
   EXPECT_EQ(server.authLog(), QStringList({server.user() + " ok tls"}));
 }
 

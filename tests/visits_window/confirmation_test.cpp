@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextDocument>
 #include <memory>
 
 #include "platform/net/connection.h"
@@ -305,7 +306,8 @@ class SimConfirmation : public Confirmation {
 TEST_F(SimConfirmation, YesSendsTheRequestWritesNextMonthAndCloses) {
   net::ScopedConnectionState online(1, net::INTERNET_CONNECTION_LAN);
   writeSettings(server->password());
-  frmvisita& w = chooseSim("Quero às 9h & <cedo>\nsegunda linha");
+  const QString typed = QStringLiteral("Quero às 9h & <cedo> \"já\"\n<b>a&amp;b</b>");
+  frmvisita& w = chooseSim(typed);
   boxes.answer(vbYes);
   w.cmdconfirma->click();
 
@@ -315,8 +317,14 @@ TEST_F(SimConfirmation, YesSendsTheRequestWritesNextMonthAndCloses) {
   const QJsonObject got = server->messages().back();
   EXPECT_EQ(got["subject"].toString(),
             QStringLiteral("Agendamento Visita - LOJA SÃO JOÃO CPF/CNPJ: 12.345.678/0001-90"));
-  EXPECT_EQ(got["body"].toString().replace("\r\n", "\n").trimmed(),
-            QStringLiteral("<html><body>Quero às 9h & <cedo>\nsegunda linha</body></html>"));
+  const QString body = got["body"].toString();
+  EXPECT_EQ(body.trimmed(),
+            QStringLiteral("<html><body>Quero às 9h &amp; &lt;cedo&gt; &quot;já&quot;"
+                           "<br>&lt;b&gt;a&amp;amp;b&lt;/b&gt;</body></html>"));
+  // What a mail client shows: the text as typed, line break and tags included.
+  QTextDocument shown;
+  shown.setHtml(body);
+  EXPECT_EQ(shown.toPlainText(), typed);
 }
 
 TEST_F(SimConfirmation, WithoutConnectionNothingIsSentTheReminderIsPostponedAndTheWindowStays) {
@@ -381,8 +389,9 @@ TEST_F(SimConfirmation, WithoutMailSettingsTheUserIsToldAndTheReminderIsPostpone
 }
 
 // A server that takes the message and never answers: the click ends by the mail deadline
-// (short here), the user hears the message may have arrived, and the reminder is postponed.
-TEST_F(SimConfirmation, AStalledServerEndsTheClickAndPostponesTheReminder) {
+// (short here). The request may have arrived, so the user is not invited to send it again:
+// the box says so, the reminder stays at next month's and the window closes.
+TEST_F(SimConfirmation, AStalledServerEndsTheClickWithoutInvitingASecondRequest) {
   net::ScopedConnectionState online(1, net::INTERNET_CONNECTION_LAN);
   test::SmtpServer stalled(test::SmtpServer::Options{.hold = "data"});
   net::SmtpMailService shortDeadline(std::chrono::seconds(2));
@@ -395,17 +404,17 @@ TEST_F(SimConfirmation, AStalledServerEndsTheClickAndPostponesTheReminder) {
               .arg(stalled.user(), stalled.password(), stalled.caFile())
               .toUtf8());
   f.close();
-  frmvisita& w = chooseSim("olá");
+  chooseSim("olá");
   boxes.answer(vbYes);
-  w.cmdconfirma->click();
+  frmvisita::instance().cmdconfirma->click();
 
-  ASSERT_EQ(boxes.shown().size(), 2);
-  EXPECT_TRUE(boxes.shown()[1].text.contains("pode ter sido entregue"))
-      << boxes.shown()[1].text.toStdString();
-  EXPECT_EQ(stored("data_visita"), postponed.data_visita);
-  EXPECT_EQ(stored("hora_visita"), postponed.hora_visita);
+  expectBoxes({ConfirmBox::SimQuestion, ConfirmBox::Unconfirmed});
+  const QString told = boxes.shown()[1].text;
+  EXPECT_TRUE(told.startsWith("A solicitação de visita pode ter sido entregue"))
+      << told.toStdString();
+  EXPECT_FALSE(told.contains("confirme")) << told.toStdString();
+  expectRecord(moved, data, hora);
   EXPECT_EQ(stalled.messages().size(), 1u);
-  EXPECT_TRUE(w.isVisible());
 }
 
 // A failed request on the last day of the reminder week: the reminder goes to next month's

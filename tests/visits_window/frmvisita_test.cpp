@@ -1,14 +1,20 @@
-// The reminder window: greeting and initial display, the answer highlight, the check box
-// rule, the keys 1 to 3 under key preview, the message limit with its counter, and what a
-// later activation resets.
+// The reminder window: greeting, initial display and window hints, the answer highlight, the
+// check box rule, the keys 1 to 3 under key preview, the message limit with its counter and
+// the mail it gives, what a later activation keeps, and the trigger's tick bringing it back.
 #include <QCheckBox>
+#include <QFile>
 #include <QLabel>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 
+#include "platform/database/database.h"
 #include "platform/desktop/controls.h"
+#include "platform/net/connection.h"
+#include "platform/net/mail_service.h"
+#include "schedule/triggers.h"
 #include "window_fixture.h"
 
 namespace ark::visits {
@@ -75,7 +81,13 @@ TEST_F(FrmvisitaWindow, OpensGreetingInCapitalsOnAdiarWithTheDesignedDisplay) {
     EXPECT_EQ(w.Label4->text(), kCounter + "150 caracteres.");
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Dovral Videzide®"));
     EXPECT_EQ(w.size(), QSize(425, 505));
-    EXPECT_FALSE(w.windowFlags() & Qt::WindowCloseButtonHint);
+    // No minimise or maximise; the close hint makes Qt hand the window manager the list of
+    // allowed functions, without which every function is allowed.
+    const Qt::WindowFlags flags = w.windowFlags();
+    EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(flags & Qt::CustomizeWindowHint);
+    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
     EXPECT_TRUE(w.cmdconfirma->isDefault());
     delete &w;
   }
@@ -212,7 +224,9 @@ TEST_F(FrmvisitaWindow, KeysOneToThreeChooseWhileTheImagesAreEnabled) {
   }
 }
 
-TEST_F(FrmvisitaWindow, MessageStopsAtOneHundredFiftyWithLineBreaksCountingTwo) {
+// The limit counts characters as the user sees them, a line break as two, and never keeps
+// part of one; what the box keeps is what support gets.
+TEST_F(FrmvisitaWindow, MessageStopsAtOneHundredFiftyCharactersAndIsMailedAsKept) {
   struct Case {
     const char* name;
     QString typed;   // typed key by key ("\n" is Enter)
@@ -220,13 +234,33 @@ TEST_F(FrmvisitaWindow, MessageStopsAtOneHundredFiftyWithLineBreaksCountingTwo) 
     QString kept;
     int left;
   };
-  const QString x149(149, 'x'), x148(148, 'x');
+  const QString smile = QStringLiteral("😀"), flag = QStringLiteral("🇧🇷");
+  const QString x149(149, 'x'), x148(148, 'x'), e150(150, QChar(0xE9)), c149(149, QChar(0xE7));
+  auto times = [](const QString& s, int n) { return s.repeated(n); };
   const Case cases[] = {
       {"150 typed, one more refused", QString(150, 'x') + "y", "", QString(150, 'x'), 0},
       {"a line break fills the last two", x148 + "\n", "", x148 + "\n", 0},
       {"a line break does not fit in one", x149 + "\n", "", x149, 1},
       {"a long paste keeps what fits", "ab", QString(200, 'p'), "ab" + QString(148, 'p'), 0},
+      {"an emoji counts one", x149 + smile, "", x149 + smile, 0},
+      {"accented letters count one each", e150 + "a", "", e150, 0},
+      {"an emoji beyond the limit is refused whole", e150 + smile, "", e150, 0},
+      {"an emoji still fits where a line break does not", c149 + "\n" + smile, "", c149 + smile, 0},
+      {"a paste of emoji keeps whole ones", "ab", times(smile, 200), "ab" + times(smile, 148), 0},
+      {"a flag is two characters, kept whole or not at all", x149, flag, x149, 1},
+      {"a letter with a combining accent goes whole", x149, QStringLiteral("e\u0301"), x149, 1},
+      {"emoji, accents and a line break", times(smile, 3) + "ação\n", times(smile, 150),
+       times(smile, 3) + "ação\n" + times(smile, 141), 0},
   };
+  net::ScopedConnectionState online(1, net::INTERNET_CONNECTION_LAN);
+  net::RecordingMailService recorder;
+  net::ScopedMailService service(recorder);
+  QFile settings(dir.file("arkivor-mail.ini"));
+  ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+  settings.write(
+      "server=smtp.dovral.test\naccount=a@dovral.test\npassword=p\n"
+      "mailbox=suporte@dovral.test\n");
+  settings.close();
   makeDb();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -237,7 +271,15 @@ TEST_F(FrmvisitaWindow, MessageStopsAtOneHundredFiftyWithLineBreaksCountingTwo) 
     if (!c.pasted.isEmpty()) w.txtmsg->insertPlainText(c.pasted);
     EXPECT_EQ(w.txtmsg->toPlainText(), c.kept);
     EXPECT_EQ(w.Label4->text(), kCounter + QString::number(c.left) + " caracteres");
-    delete &w;
+
+    recorder.sent.clear();
+    boxes.answer(desktop::vbYes);
+    boxes.answer(desktop::vbOK);
+    w.cmdconfirma->click();
+    ASSERT_EQ(recorder.sent.size(), 1u);
+    EXPECT_EQ(recorder.sent[0].HTMLBody,
+              "<html><body>" + QString(c.kept).replace("\n", "<br>") + "</body></html>");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
 }
 
@@ -256,51 +298,128 @@ TEST_F(FrmvisitaWindow, ExcessPastedInTheMiddleIsCutWhereItWasPasted) {
   EXPECT_EQ(w.messageText(), QString(140, 'a') + "0123456" + "\r\nz");
 }
 
-// The confirmation's own boxes hand the activation back when they close; only a return from
-// another window of the program sets answer and display back to Adiar.
-TEST_F(FrmvisitaWindow, LaterActivationResetsOnlyAfterAnotherWindowOfTheProgram) {
+// A backup's window opening and closing over the reminder (modal, like every window of a
+// job) gives the activation back to it: the name is read again, and what the user chose,
+// typed and ticked stays, even when the schedule database cannot be read just then.
+TEST_F(FrmvisitaWindow, AnotherWindowOverTheReminderKeepsWhatTheUserChoseAndTyped) {
+  struct Case {
+    const char* name;
+    int answer;
+    QString typed;
+    bool ticked;
+    bool databaseGone;
+    int opcao;
+    Display expected;
+  };
+  auto sim = [](const QString& message) {
+    return Display{{true, false, false},
+                   {kLightGreen, kWhite, kWhite},
+                   true,
+                   kLightGreen,
+                   message,
+                   false,
+                   false};
+  };
+  const Case cases[] = {
+      {"Sim and a message", frmvisita::Sim, "olá & <até>\nsegunda linha", false, false,
+       frmvisita::Sim, sim("olá & <até>\nsegunda linha")},
+      {"Não",
+       frmvisita::Nao,
+       "",
+       false,
+       false,
+       frmvisita::Nao,
+       {{false, true, false}, {kWhite, kLightRed, kWhite}, false, kWhite, "", true, false}},
+      {"the box ticked",
+       frmvisita::Nao,
+       "",
+       true,
+       false,
+       frmvisita::Adiar,
+       {{false, false, true}, {kWhite, kWhite, kGrey}, false, kWhite, "", true, true}},
+      {"Sim and a message, pcs unreadable", frmvisita::Sim, "olá", false, true, frmvisita::Sim,
+       sim("olá")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QFile::remove(dbPath());
+    makeDb();
+    frmvisita& w = open();
+    w.activateWindow();
+    QApplication::processEvents();
+    if (!w.isActiveWindow()) GTEST_SKIP() << "the platform gives no window activation";
+    w.isis_Click(c.answer);
+    w.txtmsg->setFocus();
+    type(w, c.typed);
+    if (c.ticked) w.chkmsg->setChecked(true);
+    if (c.databaseGone)
+      test::execSql(dbPath(), "drop table pcs");
+    else
+      test::execSql(dbPath(), "update pcs set nome = 'Nova Razão'");
+
+    QDialog backup;
+    backup.setWindowModality(Qt::ApplicationModal);
+    bool tookActivation = false;
+    QTimer::singleShot(0, &backup, [&] {
+      backup.activateWindow();
+      QApplication::processEvents();
+      tookActivation = backup.isActiveWindow();
+      backup.accept();
+    });
+    backup.exec();
+    ASSERT_TRUE(tookActivation);
+    w.activateWindow();
+    QApplication::processEvents();
+    ASSERT_TRUE(w.isActiveWindow());
+
+    ASSERT_TRUE(frmvisita::exists());
+    EXPECT_TRUE(boxes.shown().isEmpty());
+    EXPECT_EQ(w.lblmsg->text(), c.databaseGone ? "LOJA SÃO JOÃO" : "NOVA RAZÃO");
+    EXPECT_EQ(w.Opcao, c.opcao);
+    expectDisplay(w, c.expected);
+    for (auto* img : w.isis) EXPECT_EQ(img->isEnabled(), !c.ticked);
+    delete &w;
+  }
+}
+
+// The trigger's tick in the reminder hour, wired as the program wires it, finds the reminder
+// minimised: it comes back with what the user had chosen; a window of the program being
+// answered keeps it where it is until the next tick.
+TEST_F(FrmvisitaWindow, ATickOfTheReminderHourRestoresItWhenMinimised) {
   makeDb();
-  frmvisita& w = open();
-  w.activateWindow();
-  QApplication::processEvents();
-  if (!w.isActiveWindow()) GTEST_SKIP() << "the platform gives no window activation";
+  db::View tpc(QStringLiteral("Tpc"), QStringLiteral("Access 2000;"), QStringLiteral("pcs"));
+  tpc.setDatabaseName(dbPath());
+  schedule::VisitTrigger::Hooks hooks;
+  hooks.reminderVisible = [] { return frmvisita::instance().isVisible(); };
+  hooks.showReminder = [] { frmvisita::instance().show(); };
+  hooks.bringBackReminder = [] { frmvisita::instance().bringBack(); };
+  schedule::VisitTrigger trigger(tpc, hooks);
+
+  trigger.Timer3_Timer();
+  ASSERT_TRUE(frmvisita::exists());
+  frmvisita& w = frmvisita::instance();
+  ASSERT_TRUE(w.isVisible());
   w.isis_Click(frmvisita::Sim);
-  w.txtmsg->setPlainText("olá");
+  w.txtmsg->setFocus();
+  type(w, "olá");
 
+  w.showMinimized();
+  QApplication::processEvents();
+  ASSERT_TRUE(w.isMinimized());
   {
-    QDialog box(&w);  // a message box of the window
-    box.show();
-    box.activateWindow();
+    QDialog modal;
+    modal.setWindowModality(Qt::ApplicationModal);
+    modal.show();
     QApplication::processEvents();
-    box.hide();
-    w.activateWindow();
-    QApplication::processEvents();
+    trigger.Timer3_Timer();
+    EXPECT_TRUE(w.isMinimized());
   }
+  trigger.Timer3_Timer();
+  QApplication::processEvents();
+  EXPECT_FALSE(w.isMinimized());
+  EXPECT_TRUE(w.isVisible());
   EXPECT_EQ(w.Opcao, frmvisita::Sim);
   EXPECT_EQ(w.txtmsg->toPlainText(), "olá");
-  {
-    QMessageBox box;  // shown while no window had the activation: it has no owner
-    box.show();
-    box.activateWindow();
-    QApplication::processEvents();
-    box.hide();
-    w.activateWindow();
-    QApplication::processEvents();
-  }
-  EXPECT_EQ(w.Opcao, frmvisita::Sim);
-  EXPECT_EQ(w.txtmsg->toPlainText(), "olá");
-
-  test::execSql(dbPath(), "update pcs set nome = 'Nova Razão'");
-  QWidget other;  // the main window, say
-  other.show();
-  other.activateWindow();
-  QApplication::processEvents();
-  ASSERT_FALSE(w.isActiveWindow());
-  w.activateWindow();
-  QApplication::processEvents();
-  EXPECT_EQ(w.Opcao, frmvisita::Adiar);
-  EXPECT_EQ(w.lblmsg->text(), "NOVA RAZÃO");
-  expectDisplay(w, {{false, false, true}, {kWhite, kWhite, kGrey}, false, kWhite, "", true, false});
 }
 
 TEST_F(FrmvisitaWindow, EscapeDoesNotCloseTheWindow) {

@@ -49,12 +49,16 @@ class WindowTest : public ::testing::Test {
     return w;
   }
 
-  // Key presses as the keyboard gives them, each to the control that has the focus then.
+  // Key presses as the keyboard gives them, each to the control that has the focus then; a
+  // character beyond the first plane (an emoji) comes whole, as its two UTF-16 units.
   static void type(frmvisita& w, const QString& keys) {
-    for (QChar c : keys) {
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+      const QChar c = keys[i];
+      const bool pair = c.isHighSurrogate() && i + 1 < keys.size();
       const bool enter = c == QLatin1Char('\n');
-      const int code = enter ? int(Qt::Key_Return) : int(c.toUpper().unicode());
-      const QString text = enter ? QStringLiteral("\r") : QString(c);
+      const int code = enter ? int(Qt::Key_Return) : pair ? 0 : int(c.toUpper().unicode());
+      const QString text = enter ? QStringLiteral("\r") : keys.mid(i, pair ? 2 : 1);
+      if (pair) ++i;
       QWidget* target = w.focusWidget() ? w.focusWidget() : &w;
       QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier, text);
       QApplication::sendEvent(target, &press);

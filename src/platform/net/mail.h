@@ -12,8 +12,11 @@
 
 namespace ark::net {
 
-// Every failure of the mail layer raises ark::RuntimeError with this number.
+// Every failure of the mail layer raises ark::RuntimeError with this number, except a send
+// whose message the server took whole without confirming it in time: it may have been
+// delivered, and sending it again may deliver it twice.
 inline constexpr int kMailError = -2147220973;
+inline constexpr int kMailUnconfirmed = -2147220975;
 
 namespace cdo {
 inline const QString kNamespace = QStringLiteral("http://schemas.microsoft.com/cdo/configuration/");

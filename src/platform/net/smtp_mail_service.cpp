@@ -17,10 +17,10 @@ constexpr int kLineLimit = 76;
 // "?=", so that even the first word after "Subject: " keeps its line within 76.
 constexpr int kWordBytes = 39;
 
-RuntimeError failure(QString reason, const QString& secret) {
+RuntimeError failure(QString reason, const QString& secret, int number = kMailError) {
   // The password is never part of any text the program shows or keeps.
   if (!secret.isEmpty()) reason.replace(secret, QStringLiteral("********"));
-  return RuntimeError(kMailError, QStringLiteral("Falha ao enviar o e-mail: ") + reason);
+  return RuntimeError(number, QStringLiteral("Falha ao enviar o e-mail: ") + reason);
 }
 
 // What the user is told for the usual failures; libcurl's own texts are English.
@@ -263,7 +263,7 @@ void SmtpMailService::send(const MailMessage& message) {
       // have kept the message, which the user must know before sending it again.
       throw failure(QStringLiteral("o servidor de e-mail recebeu a mensagem mas não confirmou "
                                    "o recebimento a tempo; ela pode ter sido entregue"),
-                    password);
+                    password, kMailUnconfirmed);
     QString reason = timedOut ? reasonOf(CURLE_OPERATION_TIMEDOUT) : reasonOf(rc);
     if (reason.isEmpty()) {
       reason = QString::fromUtf8(curl_easy_strerror(rc));
