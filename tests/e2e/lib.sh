@@ -30,14 +30,17 @@ start_display() {
     >"$E2E_TMP/xvfb.log" 2>&1 &
   E2E_PIDS+=($!)
   for _ in $(seq 1 300); do
-    n=$(tr -dc 0-9 <"$E2E_TMP/display")
-    [ -n "$n" ] && break
+    # Whole once its line is ended: a number read mid-write could name another display.
+    if [ "$(tail -c 1 "$E2E_TMP/display" | od -An -c | tr -d ' ')" = '\n' ]; then
+      n=$(tr -dc 0-9 <"$E2E_TMP/display")
+      [ -n "$n" ] && break
+    fi
     sleep 0.1
   done
   [ -n "$n" ] || fail "Xvfb did not start: $(tail -n 3 "$E2E_TMP/xvfb.log")"
   export DISPLAY=":$n"
   for _ in $(seq 1 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-  xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start"
+  xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start on :$n: $(tail -n 3 "$E2E_TMP/xvfb.log")"
   trayer --edge bottom --align right --widthtype pixel --width 120 --heighttype pixel --height 32 \
     >"$E2E_TMP/trayer.log" 2>&1 &
   E2E_PIDS+=($!)
