@@ -91,7 +91,9 @@ DBGrid::DBGrid(db::View& view, QVector<GridColumn> columns, QWidget* parent)
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table_->setSelectionBehavior(QAbstractItemView::SelectRows);
   table_->setSelectionMode(QAbstractItemView::SingleSelection);
-  // Paths keep both ends in sight: where they start and the folder they end in.
+  // One line a row; a path keeps both ends in sight: where it starts and the folder it
+  // ends in.
+  table_->setWordWrap(false);
   table_->setTextElideMode(Qt::ElideMiddle);
   table_->setItemDelegate(new CellTips(table_));
   // Tab leaves the grid for the next control, as in the other windows' grids.
