@@ -316,8 +316,10 @@ void frmbkp::btFechar_Click() {
   // A settings edit is finished while the window is still there: a refused time is told
   // over it, not alone once it has gone.
   finishSettingsEdit();
-  setWindowState(windowState() | Qt::WindowMinimized);
+  // Hidden first: a window manager asked to minimise a window still on screen may answer
+  // after the tray has shown it again, and minimise it then.
   hide();
+  setWindowState(windowState() | Qt::WindowMinimized);
   TrayIcon1->setShowIcon(true);
 }
 
