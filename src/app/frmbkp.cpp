@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QEvent>
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -171,6 +172,19 @@ void frmbkp::showEvent(QShowEvent* e) {
 
 void frmbkp::changeEvent(QEvent* e) {
   QWidget::changeEvent(e);
+  // A window manager may minimise the window (its window menu, "show desktop"): during an
+  // edit, with Timer1 off, the window comes back, as the edit ends only by Gravar or Cancelar.
+  if (e->type() == QEvent::WindowStateChange && editing_ && (windowState() & Qt::WindowMinimized))
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          if (!editing_) return;
+          setWindowState(windowState() & ~Qt::WindowMinimized);
+          show();
+          raise();
+          activateWindow();
+        },
+        Qt::QueuedConnection);
   if (e->type() == QEvent::ActivationChange && isActiveWindow()) {
     // The show has already run the activation of this showing, and the window's own
     // message boxes and folder picker hand the activation back without a new one.
@@ -181,6 +195,13 @@ void frmbkp::changeEvent(QEvent* e) {
       Form_Activate();
     }
   }
+}
+
+void frmbkp::closeEvent(QCloseEvent* e) {
+  // The window manager's close (Alt+F4, a close button) is "&Fechar", as Esc is: it does
+  // nothing while a row is edited. The window is never unloaded.
+  e->ignore();
+  if (btFechar->isEnabled()) btFechar->click();
 }
 
 void frmbkp::focusWindowChanged(QWindow* now) {
@@ -240,8 +261,11 @@ void frmbkp::Timer3_Timer() {
 }
 
 void frmbkp::Timer4_Timer() {
-  hide();
   Timer4->stop();
+  // A row the user began to edit in these two seconds keeps the window, as it keeps Timer1 off.
+  if (editing_) return;
+  finishSettingsEdit();
+  hide();
 }
 
 void frmbkp::Timer6_Timer() {

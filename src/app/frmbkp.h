@@ -114,6 +114,7 @@ class frmbkp : public QWidget {
  protected:
   void showEvent(QShowEvent* e) override;
   void changeEvent(QEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
   void paintEvent(QPaintEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* e) override;
@@ -130,6 +131,7 @@ class frmbkp : public QWidget {
   void focusWindowChanged(QWindow* now);
   bool previewKey(QKeyEvent* e);                          // frmbkp_editor.cpp
   void saveSettings();                                    // frmbkp_settings.cpp
+  void finishSettingsEdit();                              // frmbkp_settings.cpp
   void MaskEdBox1_Validate();                             // frmbkp_settings.cpp
   void settingsFocusChanged(QWidget* old, QWidget* now);  // frmbkp_settings.cpp
 

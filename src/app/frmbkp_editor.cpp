@@ -56,7 +56,7 @@ QLabel* fieldLabel(QWidget* parent, const QString& caption, const QRect& geometr
 
 // A folder caption: the path on a white, sunken field, as a read-only text box looks.
 QLabel* folderLabel(QWidget* parent, const char* name, const QRect& geometry) {
-  auto* l = new QLabel(parent);
+  auto* l = new desktop::ElidedLabel(parent);
   l->setObjectName(QString::fromLatin1(name));
   l->setGeometry(geometry);
   l->setFont(controlFont());
@@ -128,7 +128,7 @@ void frmbkp::buildEditor() {
   txtarquivo->setObjectName(QStringLiteral("txtarquivo"));
   txtarquivo->setGeometry(8, 60, 168, 20);
   txtarquivo->setFont(controlFont());
-  txtarquivo->setMaxLength(15);
+  desktop::limitTyping(txtarquivo, 15);
   txtarquivo->setToolTip(QStringLiteral("Nome do Arquivo a Ser Gerado"));
 
   Check1 = new QCheckBox(QStringLiteral("Sobrepõe"), Fbkp);
@@ -313,8 +313,13 @@ void frmbkp::btexclui_Click() {
 }
 
 void frmbkp::btFechar_Click() {
-  setWindowState(windowState() | Qt::WindowMinimized);
+  // A settings edit is finished while the window is still there: a refused time is told
+  // over it, not alone once it has gone.
+  finishSettingsEdit();
+  // Hidden first: a window manager asked to minimise a window still on screen may answer
+  // after the tray has shown it again, and minimise it then.
   hide();
+  setWindowState(windowState() | Qt::WindowMinimized);
   TrayIcon1->setShowIcon(true);
 }
 
@@ -333,7 +338,23 @@ void frmbkp::btdestino1_Click() {
 // The grid makes the chosen row current in bdbkp itself; the bound controls follow.
 void frmbkp::grade_RowColChange() {}
 
+namespace {
+
+// A letter or digit typed with Alt (AltGr, which some keyboards report as Ctrl+Alt, types
+// characters and is left alone).
+bool altCharacter(const QKeyEvent* e) {
+  const Qt::KeyboardModifiers m = e->modifiers();
+  return (m & Qt::AltModifier) && !(m & Qt::ControlModifier) && !e->text().isEmpty() &&
+         e->text().front().isPrint();
+}
+
+}  // namespace
+
 bool frmbkp::previewKey(QKeyEvent* e) {
+  // The access key of a button that is there and enabled presses it before any control
+  // sees the key; any other reaches the focused control, which must not type its letter
+  // into a setting.
+  if (altCharacter(e)) return true;
   switch (e->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:

@@ -58,7 +58,7 @@ void frmbkp::buildSettings() {
   // A typed code stays as typed: no completion, no new list entry.
   cbosistema->setCompleter(nullptr);
   cbosistema->setInsertPolicy(QComboBox::NoInsert);
-  cbosistema->lineEdit()->setMaxLength(kSistemaWidth);
+  desktop::limitTyping(cbosistema->lineEdit(), kSistemaWidth);
   // Qt's combo reports a typed text that equals an entry as activated when the typing
   // ends; only a pick from the list is one here.
   QObject::disconnect(cbosistema->lineEdit(), &QLineEdit::editingFinished, cbosistema, nullptr);
@@ -68,7 +68,7 @@ void frmbkp::buildSettings() {
 
   txtbase = new QLineEdit(this);
   txtbase->setObjectName(QStringLiteral("txtbase"));
-  txtbase->setMaxLength(kBaseWidth);
+  desktop::limitTyping(txtbase, kBaseWidth);
   txtbase->setToolTip(QStringLiteral("Local da Base de Dados"));
   txtbase->setGeometry(131, 316, 300, 22);
 
@@ -164,6 +164,10 @@ void frmbkp::MaskEdBox1_Validate() {
   }
   desktop::maskBinding(QStringLiteral("hora_atualizacao"), MaskEdBox1).show(stored);
   validatingTime_ = false;
+}
+
+void frmbkp::finishSettingsEdit() {
+  settingsFocusChanged(QApplication::focusWidget(), nullptr);
 }
 
 void frmbkp::settingsFocusChanged(QWidget* old, QWidget* now) {

@@ -3,6 +3,7 @@
 // scripted message box, a folder-picker double and the tray balloons recorded.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -78,14 +79,29 @@ class FrmbkpTest : public ::testing::Test {
   }
   static QWidget* focus() { return QApplication::focusWidget(); }
 
-  // A key pressed as the user presses it: to the control with the focus.
-  static void press(int key, const QString& text = QString()) {
+  // A key pressed as the user presses it: to the control with the focus, a shortcut of the
+  // window (a button's access key) taking it first.
+  static void press(int key, const QString& text = QString(),
+                    Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QWidget* target = focus() ? focus() : QApplication::activeWindow();
-    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QKeyEvent down(QEvent::KeyPress, key, modifiers, text);
     QCoreApplication::sendEvent(target, &down);
     QWidget* up = focus() ? focus() : target;
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
-    QCoreApplication::sendEvent(up, &release);
+    if (up) {
+      QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+      QCoreApplication::sendEvent(up, &release);
+    }
+    settle();
+  }
+  // Alt with a letter or digit, as the keyboard sends it: the key and its character. A
+  // button's access key clicks it once its pressed look has been shown.
+  void alt(QChar c) {
+    press(c.toUpper().unicode(), QString(c), Qt::AltModifier);
+    waitFor([this] {
+      for (QAbstractButton* b : w->findChildren<QAbstractButton*>())
+        if (b->isDown()) return false;
+      return true;
+    });
     settle();
   }
   static void pressEnter() { press(Qt::Key_Return, QStringLiteral("\r")); }

@@ -113,6 +113,60 @@ TEST_F(EditorTest, GravarChecksInOrder) {
   EXPECT_EQ(sql("select nomearquivo from backup where horabkp like '% 23:59:59'"), "   ");
 }
 
+// Another program may store a longer name than the box lets the user type.
+class LongStoredName : public EditorTest {
+ protected:
+  const QString longName = "fechamento_mensal_loja";  // 22 characters
+  void SetUp() override {
+    open({{"08:00:00", "manha", "/o", "/d", false}, {"12:00:00", longName, "/o", "/d", false}});
+    chooseRow(1);
+  }
+};
+
+TEST_F(LongStoredName, IsShownWholeAndTypingStopsAtFifteen) {
+  ASSERT_EQ(longName.size(), 22);
+  EXPECT_EQ(w->txtarquivo->text(), longName);
+  EXPECT_EQ(gridCell(1, 1), longName);
+
+  // Typing never makes it longer; shortened, it takes letters again up to its old length.
+  w->btaltera->click();
+  w->txtarquivo->setFocus();
+  press(Qt::Key_End);
+  type("xy");
+  EXPECT_EQ(w->txtarquivo->text(), longName);
+  press(Qt::Key_Backspace);
+  type("xy");
+  EXPECT_EQ(w->txtarquivo->text(), longName.chopped(1) + "x");
+  w->btcancel->click();
+  EXPECT_EQ(sql("select nomearquivo from backup where horabkp like '% 12:00:00'"), longName);
+
+  // A name the user types stops at fifteen, in a new row and in a short stored one.
+  struct Case {
+    desktop::PictureButton* button;
+    int row;
+  };
+  for (const Case& c : {Case{w->btinclui, 1}, Case{w->btaltera, 0}}) {
+    SCOPED_TRACE(c.button->objectName().toStdString());
+    chooseRow(c.row);
+    c.button->click();
+    typeInto(w->txtarquivo, "abcdefghijklmnopqrst");
+    EXPECT_EQ(w->txtarquivo->text(), "abcdefghijklmno");
+    w->btcancel->click();
+  }
+}
+
+// Waits for the recordset to leave a text the row already holds unwritten: it refuses to
+// write it back past its column's width.
+TEST_F(LongStoredName, DISABLED_SurvivesASaveThatChangesOnlyTheTime) {
+  w->btaltera->click();
+  typeInto(w->txthora, "133000");
+  w->btok->click();
+  EXPECT_TRUE(box_.texts().isEmpty()) << box_.texts().join("; ").toStdString();
+  EXPECT_EQ(sql("select nomearquivo || '|' || horabkp from backup where nomearquivo like 'fech%'"),
+            longName + "|1899-12-30 13:30:00");
+  EXPECT_EQ(w->txtarquivo->text(), longName);
+}
+
 TEST_F(EditorTest, TheTimeIsTypedStraightAwayAfterIncluirAndAlterar) {
   open();
   for (desktop::PictureButton* button : {w->btinclui, w->btaltera}) {

@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include "editor_fixture.h"
 #include "platform/core/clock.h"
@@ -118,6 +119,70 @@ TEST_F(SettingsTest, MaintenanceTimeIsStoredOnlyWhenEmptyOrValid) {
     TearDown();
     box_.clear();
   }
+}
+
+// Closing the window with an unfinished time in the box: the refusal is told while the window
+// is still there and active (the box's owner), and the window goes once it is answered.
+TEST_F(SettingsTest, ARefusedTimeIsToldOverTheWindowBeforeItCloses) {
+  struct OverTheWindow : desktop::MsgBoxHandler {
+    QWidget* window = nullptr;
+    QStringList texts;
+    bool over = true;
+    int show(const QString& text, int, const QString&) override {
+      texts << text;
+      over = over && window->isVisible() && QApplication::activeWindow() == window;
+      return desktop::vbOK;
+    }
+  };
+  const struct {
+    const char* how;
+    std::function<void()> close;
+  } closes[] = {
+      {"Esc", [] { press(Qt::Key_Escape); }},
+      {"Alt+F", [this] { alt('f'); }},
+      {"window manager",
+       [this] {
+         w->windowHandle()->close();
+         settle();
+       }},
+  };
+  for (const auto& c : closes) {
+    SCOPED_TRACE(c.how);
+    open();
+    OverTheWindow box;
+    box.window = w;
+    desktop::ScopedMsgBox scoped(box);
+    w->MaskEdBox1->setFocus();
+    w->MaskEdBox1->selectAll();
+    type("0430");
+    c.close();
+    settle();
+    EXPECT_EQ(box.texts, QStringList{"Favor Informar uma Hora Válida!"});
+    EXPECT_TRUE(box.over);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(w->MaskEdBox1->text(), "03:00:00");
+    EXPECT_EQ(pcs("hora_atualizacao"), "1899-12-30 03:00:00");
+    TearDown();
+  }
+}
+
+// Values another program stored past what the boxes let the user type are shown whole and
+// left as they are when another setting is written.
+TEST_F(SettingsTest, LongerStoredValuesAreShownAndKeptWhole) {
+  const QString base = "/" + QString(119, QLatin1Char('b')) + "/";
+  const QString sistema = "PRAXEL_2026_B";
+  open(kThreeRows, QString("'%1','%2','1899-12-30 03:00:00',1,'2026-12-25 00:00:00',"
+                           "'1899-12-30 10:00:00','Loja Teste','12.345.678/0001-90','CAIXA-01'")
+                       .arg(sistema, base));
+  EXPECT_EQ(w->txtbase->text(), base);
+  EXPECT_EQ(w->cbosistema->currentText(), sistema);
+  w->Check2->click();
+  w->Tpc.Refresh();
+  EXPECT_EQ(pcs("contrato"), "0");
+  EXPECT_EQ(pcs("base"), base);
+  EXPECT_EQ(pcs("sistema"), sistema);
+  EXPECT_EQ(w->txtbase->text(), base);
+  EXPECT_TRUE(box_.texts().isEmpty()) << box_.texts().join(" | ").toStdString();
 }
 
 TEST_F(SettingsTest, AnEditReachesPcsWhenFinishedAndBeforeAnyRefresh) {

@@ -52,7 +52,7 @@ Value textValue(const QString& s) {
 db::Binding textBinding(const QString& field, QLineEdit* edit) {
   return makeBinding<QLineEdit, QString>(
       field, edit, [](QLineEdit* e) { return e->text(); },
-      [](QLineEdit* e, const Value& v) { e->setText(rt::Text(v)); }, textValue);
+      [](QLineEdit* e, const Value& v) { showWhole(e, rt::Text(v)); }, textValue);
 }
 
 db::Binding maskBinding(const QString& field, MaskEdBox* box) {
@@ -94,7 +94,7 @@ db::Binding comboBinding(const QString& field, QComboBox* combo) {
       [](QComboBox* c, const Value& v) {
         const QString t = rt::Text(v);
         if (c->isEditable())
-          c->setEditText(t);
+          showWhole(c->lineEdit(), t);
         else
           c->setCurrentText(t);
       },

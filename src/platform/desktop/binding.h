@@ -16,7 +16,8 @@ namespace ark::desktop {
 
 class MaskEdBox;
 
-// Text box: shows the text form of the value (Null as ""); reads its text.
+// Text box: shows the text form of the value (Null as "") whole, past the box's typing
+// limit if need be; reads its text.
 db::Binding textBinding(const QString& field, QLineEdit* edit);
 void bindText(db::View& view, const QString& field, QLineEdit* edit);
 

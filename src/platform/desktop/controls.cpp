@@ -2,10 +2,13 @@
 #include "platform/desktop/controls.h"
 
 #include <QFocusEvent>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <QToolTip>
 
 #include "platform/desktop/fonts.h"
 
@@ -151,6 +154,81 @@ void ImageControl::mouseReleaseEvent(QMouseEvent* e) {
   if (e->button() == Qt::LeftButton && isEnabled() && rect().contains(e->position().toPoint()))
     emit Click();
   QLabel::mouseReleaseEvent(e);
+}
+
+// --- ElidedLabel ---------------------------------------------------------------------------
+
+ElidedLabel::ElidedLabel(QWidget* parent) : QLabel(parent) {
+  setTextFormat(Qt::PlainText);
+}
+
+QRect ElidedLabel::textRect() const {
+  QRect r = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+  // A framed label without an indent of its own keeps half an "x" from its frame.
+  int indent = this->indent();
+  if (indent < 0 && frameWidth())
+    indent = fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2 - margin();
+  if (indent > 0) {
+    const Qt::Alignment align = QStyle::visualAlignment(layoutDirection(), alignment());
+    if (align & Qt::AlignLeft) r.setLeft(r.left() + indent);
+    if (align & Qt::AlignRight) r.setRight(r.right() - indent);
+  }
+  return r;
+}
+
+QString ElidedLabel::shownText() const {
+  return fontMetrics().elidedText(text(), Qt::ElideMiddle, textRect().width());
+}
+
+bool ElidedLabel::event(QEvent* e) {
+  if (e->type() == QEvent::ToolTip) {
+    const QString tip = elided() ? text() : toolTip();
+    if (tip.isEmpty()) {
+      QToolTip::hideText();
+      e->ignore();
+    } else {
+      QToolTip::showText(static_cast<QHelpEvent*>(e)->globalPos(), tip, this);
+    }
+    return true;
+  }
+  return QLabel::event(e);
+}
+
+void ElidedLabel::paintEvent(QPaintEvent* e) {
+  const QString shown = shownText();
+  if (shown == text()) {
+    QLabel::paintEvent(e);
+    return;
+  }
+  QPainter p(this);
+  drawFrame(&p);
+  const int flags =
+      QStyle::visualAlignment(layoutDirection(), alignment()) |
+      (layoutDirection() == Qt::LeftToRight ? Qt::TextForceLeftToRight : Qt::TextForceRightToLeft);
+  style()->drawItemText(&p, textRect(), flags, palette(), isEnabled(), shown, foregroundRole());
+}
+
+// --- Typing limit ------------------------------------------------------------------------------
+
+namespace {
+const char* const kTypingLimit = "arkTypingLimit";
+}
+
+void limitTyping(QLineEdit* edit, int length) {
+  edit->setProperty(kTypingLimit, length);
+  edit->setMaxLength(qMax(length, int(edit->text().size())));
+}
+
+void showWhole(QLineEdit* edit, const QString& text) {
+  const QVariant limit = edit->property(kTypingLimit);
+  const int whole = int(text.size());
+  if (whole > edit->maxLength()) edit->setMaxLength(whole);
+  edit->setText(text);
+  // Typing may then fill the box up to its limit, or keep a longer text at its length.
+  if (limit.isValid()) {
+    const int typing = qMax(limit.toInt(), whole);
+    if (typing != edit->maxLength()) edit->setMaxLength(typing);
+  }
 }
 
 // --- PictureButton ---------------------------------------------------------------------------

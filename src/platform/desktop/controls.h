@@ -20,6 +20,13 @@ quint32 toOleColor(const QColor& c);
 QLabel* makeLabel(QWidget* parent, const char* name, const QRect& geometry, qreal pointSize,
                   bool bold = false, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter);
 
+// Typing into `edit` stops at `length` characters, while a longer text the code puts in
+// through showWhole (a value another program stored) is shown and kept whole: the user may
+// change it but not make it longer.
+void limitTyping(QLineEdit* edit, int length);
+// Puts the code's text into a text box whole, whatever its typing limit.
+void showWhole(QLineEdit* edit, const QString& text);
+
 // A time box with the mask "##:##:##" and the prompt character "_". Typing overwrites the
 // position at the caret; the caret stands on the first digit after a new text and when the
 // box gets the focus by Tab or from the code.
@@ -94,6 +101,26 @@ class ImageControl : public QLabel {
 
  protected:
   void mouseReleaseEvent(QMouseEvent* e) override;
+};
+
+// A one-line label for a path or a name: a text too wide for it is drawn with its middle
+// left out ("/home/loja/…/destino"), and hovering shows it whole. text() is always whole.
+class ElidedLabel : public QLabel {
+  Q_OBJECT
+
+ public:
+  explicit ElidedLabel(QWidget* parent = nullptr);
+  // The text as drawn.
+  QString shownText() const;
+  bool elided() const { return shownText() != text(); }
+
+ protected:
+  bool event(QEvent* e) override;
+  void paintEvent(QPaintEvent* e) override;
+
+ private:
+  // Where QLabel draws a one-line plain text.
+  QRect textRect() const;
 };
 
 // A push button with a caption (its access key marked by "&"), a tooltip and a picture.

@@ -2,10 +2,13 @@
 #include "platform/desktop/dbgrid.h"
 
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QPointer>
+#include <QStyledItemDelegate>
 #include <QTableView>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include "platform/core/runtime.h"
@@ -13,6 +16,30 @@
 #include "platform/desktop/msgbox.h"
 
 namespace ark::desktop {
+
+namespace {
+
+// Hovering a cell whose text is cut shows it whole.
+class CellTips : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+  bool helpEvent(QHelpEvent* e, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                 const QModelIndex& index) override {
+    if (e->type() != QEvent::ToolTip || !index.isValid())
+      return QStyledItemDelegate::helpEvent(e, view, option, index);
+    const QString text = index.data(Qt::DisplayRole).toString();
+    if (sizeHint(option, index).width() > option.rect.width()) {
+      QToolTip::showText(e->globalPos(), text, view, option.rect);
+    } else {
+      QToolTip::hideText();
+      e->ignore();
+    }
+    return true;
+  }
+};
+
+}  // namespace
 
 ViewModel::ViewModel(db::View& view, QVector<GridColumn> columns, QObject* parent)
     : QAbstractTableModel(parent), view_(view), columns_(std::move(columns)) {}
@@ -64,6 +91,11 @@ DBGrid::DBGrid(db::View& view, QVector<GridColumn> columns, QWidget* parent)
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table_->setSelectionBehavior(QAbstractItemView::SelectRows);
   table_->setSelectionMode(QAbstractItemView::SingleSelection);
+  // One line a row; a path keeps both ends in sight: where it starts and the folder it
+  // ends in.
+  table_->setWordWrap(false);
+  table_->setTextElideMode(Qt::ElideMiddle);
+  table_->setItemDelegate(new CellTips(table_));
   // Tab leaves the grid for the next control, as in the other windows' grids.
   table_->setTabKeyNavigation(false);
   table_->verticalHeader()->setDefaultSectionSize(20);
