@@ -129,6 +129,29 @@ TEST_F(NegoxJob, PurchaseDaysCountOnceWhateverFormTheyHave) {
             QStringList({"30.0|" + stored(20)}));
 }
 
+// Amounts and counts another program stored as texts are summed and compared as the
+// numbers a row read gives: the stock entries of a product's average cost, the payments
+// and delays of a customer's rating.
+TEST_F(NegoxJob, AmountsStoredAsTextsCountAsTheirNumbers) {
+  make(kParam +
+       "INSERT INTO produto VALUES (1, '11', 'A', 5, 10, 0, 0, 0, NULL, 0);"
+       "INSERT INTO estoque VALUES ('1', '1,5', '10,50'), ('1', 2, 20), ('11', '', ''),"
+       " ('11', 'abc', 'x');"
+       "INSERT INTO conceito VALUES (0, 100, 5, 100, 500, 10, 600, 1000, 10, 1000, 2000, 15,"
+       " 2000, 5000, 20);"
+       "INSERT INTO cliente (codigo, nome, situacao, conceito, dtcad) VALUES"
+       " (1, 'Ana', 'ATIVO', 9, " + day(-30) + "), (2, 'Bia', 'ATIVO', 9, " + day(-300) + ");"
+       // Ana: 3000 in her one month; Bia: an early payment and a late one.
+       "INSERT INTO contas_recebidas VALUES (1, '1.500,00', 0), (1, 1500, 0),"
+       " (2, 'R$ 500,00', '-2,5'), ('2,0', 500, 8);");
+  runCompleted();
+  // (10,50 + 20) / (1,5 + 2); the blank and the text that is no number add nothing.
+  EXPECT_EQ(col("SELECT round(premcusto, 4) FROM produto"), QStringList({"8.71"}));
+  // Ana averages 3000 a month (level 5); Bia 100 (level 1), late by 8 days on average.
+  EXPECT_EQ(col("SELECT codigo, conceito FROM cliente ORDER BY codigo"),
+            QStringList({"1|5", "2|0"}));
+}
+
 // A blank text in a number or currency column is the empty value where the job computes
 // with it: the row gets what an empty value gives, and the walk goes on.
 TEST_F(NegoxJob, BlankNumbersAreEmptyValuesAndTheWalkGoesOn) {

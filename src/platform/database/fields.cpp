@@ -317,6 +317,8 @@ Value amountOf(double amount) {
   }
 }
 
+}  // namespace
+
 // A text that another program left in a column of another kind, read as the kind when it
 // reads as one under the pt-BR settings ("12,5", "R$ 10,50", "Sim"); none otherwise, and
 // the text is then given as it is stored.
@@ -340,6 +342,7 @@ std::optional<Value> textAsKind(const QString& text, FieldKind kind) {
   }
 }
 
+namespace {
 template <class Source>
 Value readAs(const Source& src, FieldKind kind) {
   const int type = src.type();
@@ -391,6 +394,37 @@ Value readAs(const Source& src, FieldKind kind) {
   }
 }
 }  // namespace
+
+namespace {
+// ark_num(x) and ark_valor(x): what a cell of a number or amount column stands for.
+void numberFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  sqlite3_value* arg = argv[0];
+  switch (sqlite3_value_type(arg)) {
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT:
+      return sqlite3_result_value(ctx, arg);
+    case SQLITE_NULL:
+      return sqlite3_result_null(ctx);
+    default:
+      break;
+  }
+  const FieldKind kind = *static_cast<const FieldKind*>(sqlite3_user_data(ctx));
+  const char* text = reinterpret_cast<const char*>(sqlite3_value_text(arg));
+  const auto v = textAsKind(QString::fromUtf8(text, sqlite3_value_bytes(arg)), kind);
+  if (!v) return sqlite3_result_null(ctx);
+  if (v->kind() == Kind::Long) return sqlite3_result_int64(ctx, v->longValue());
+  sqlite3_result_double(ctx, v->number());
+}
+}  // namespace
+
+void registerNumbers(sqlite3* db) {
+  static const FieldKind number = FieldKind::Long, amount = FieldKind::Currency;
+  const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+  sqlite3_create_function_v2(db, kNumberFunction, 1, flags, const_cast<FieldKind*>(&number),
+                             numberFunction, nullptr, nullptr, nullptr);
+  sqlite3_create_function_v2(db, kAmountFunction, 1, flags, const_cast<FieldKind*>(&amount),
+                             numberFunction, nullptr, nullptr, nullptr);
+}
 
 Value readColumn(sqlite3_stmt* st, int col, FieldKind kind) {
   return readAs(ColumnOf{st, col}, kind);
