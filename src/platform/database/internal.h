@@ -52,8 +52,18 @@ QString translateSql(const QString& jetSql, const TableKinds& tables, bool index
 // ("12,5", "R$ 10,50", "Sim" in a Yes/No column); none otherwise.
 std::optional<Value> textAsKind(const QString& text, FieldKind kind);
 
-// Orders two UTF-8 texts as the text collation does.
+// Orders two stored texts as the text collation does.
 int compareTexts(const char* a, int aBytes, const char* b, int bBytes);
+
+// Stored texts are UTF-8; one whose bytes are not valid UTF-8 was stored by a desktop
+// program in Windows-1252, and is read as that, whole, so that no letter is lost.
+bool isUtf8(const char* s, int bytes);
+QString windows1252(const char* s, int bytes);
+// The letters of a stored text (windows1252Text when it was stored so).
+Value storedText(const char* s, int bytes);
+// A text's Windows-1252 bytes into `out` (one per character); false when a character has
+// none.
+bool toWindows1252(const QString& text, char* out);
 
 // convertForColumn without naming anything in its errors.
 Value convertValue(const Value& v, FieldKind kind, int maxLength);
