@@ -74,4 +74,9 @@ QString frmatualizacao::bareNumber(const Value& v, const QString& field) {
   return text;
 }
 
+void frmatualizacao::notANumber(const Value& v, const QString& where) {
+  throw errors::typeMismatch(where + QStringLiteral(": \"") + v.text() +
+                             QStringLiteral("\" não é um número"));
+}
+
 }  // namespace ark::maintenance

@@ -3,6 +3,7 @@
 // dependants' ages, product costs, overdue receivables, customer blocking, rating, debit
 // and purchase interval, then the stamp in parametros.
 #include "maintenance/maintenance_runner.h"
+#include "platform/core/runtime.h"
 #include "platform/core/value.h"
 
 namespace ark::maintenance {
@@ -57,6 +58,18 @@ class frmatualizacao : public MaintenanceRunner {
   // A customer code or invoice number as it is joined bare into SQL: its trimmed text,
   // refused unless it is a plain number so that no value can change a statement.
   static QString bareNumber(const Value& v, const QString& field);
+  // A number field as a step computes with it: a blank text (another program's empty
+  // field) is the empty value, Null; a number, Null or a text that reads as a number is
+  // itself. Any other text stops the step with a report naming what `where` gives
+  // ("produto.prevenda, código 7"), since no result can be computed from it.
+  template <class Where>
+  static Value number(const Value& v, Where&& where) {
+    if (!v.isText()) return v;
+    if (v.text().trimmed().isEmpty()) return Value::null();
+    if (!rt::IsNumeric(v)) notANumber(v, where());
+    return v;
+  }
+  [[noreturn]] static void notANumber(const Value& v, const QString& where);
 
   // Read once by step 5 for its whole walk.
   Value pormulta, porcatraso, corrigir_valor;

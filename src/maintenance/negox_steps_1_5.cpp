@@ -48,15 +48,23 @@ void frmatualizacao::etapa2() {
     const Value dtaquisicao = rs.field(QStringLiteral("dtaquisicao"));
     // Without an acquisition date there is no age to depreciate by: the asset is left.
     if (rt::IsDate(dtaquisicao)) {
+      // Names the asset in a report on a field that holds no number.
+      auto asset = [&rs](const char* field) {
+        return QStringLiteral("patrimonio.") + QLatin1String(field) +
+               QStringLiteral(", identificação ") +
+               rt::Text(rs.field(QStringLiteral("identificacao")));
+      };
       rs.Edit();
       const Value d = rt::Sub(today, dateOf(dtaquisicao));
-      const Value valor = rs.field(kValor);
+      // A blank value or rate is an empty one: the depreciated value is left empty.
+      const Value valor = number(rs.field(kValor), [&] { return asset("valor"); });
       Value vrdepreciado = valor;
       if (rt::Gt(d, Value(365))) {
         // The quotient goes through its text and back through a reader that knows only
         // the decimal point: under the decimal comma the fraction of a year is lost.
         const Value y(rt::Val(rt::CStr(rt::Div(d, Value(365)))));
-        const Value depreciacao = rs.field(QStringLiteral("depreciacao"));
+        const Value depreciacao = number(rs.field(QStringLiteral("depreciacao")),
+                                         [&] { return asset("depreciacao"); });
         vrdepreciado =
             rt::Sub(valor, rt::Div(rt::Mul(y, rt::Mul(rt::Abs(depreciacao), valor)), Value(100)));
       }
@@ -115,7 +123,11 @@ void frmatualizacao::etapa4() {
     rs.Edit();
     setStatus(QStringLiteral("Aguarde... Atualizando Margem de Lucro do Produto"));
     const Value precusto = rs.field(QStringLiteral("precusto"));
-    const Value prevenda = rs.field(QStringLiteral("prevenda"));
+    // A blank sale price is an empty one.
+    const Value prevenda = number(rs.field(QStringLiteral("prevenda")), [&rs] {
+      return QStringLiteral("produto.prevenda, código ") +
+             rt::Text(rs.field(QStringLiteral("codigo")));
+    });
     // Without a sale price the margin has no value: the old one stays.
     if (holdsNumber(precusto) && rt::Gt(rt::Abs(precusto), Value(0)) && !prevenda.isNull()) {
       const Value cost = rt::Abs(precusto);
@@ -146,10 +158,16 @@ void frmatualizacao::etapa5() {
   // Without the parameters the walk would overwrite the last run's corrections with none,
   // and the steps after it cannot run either: stop before anything is written.
   if (param.Eof()) throw errors::noCurrentRecord(QStringLiteral("a tabela parametros está vazia"));
-  pormulta = param.field(QStringLiteral("pormulta"));
-  porcatraso = param.field(QStringLiteral("porcatraso"));
   corrigir_valor = param.field(QStringLiteral("corrigir_valor"));
   const bool corrigir = rt::Eq(corrigir_valor, Value(true));
+  // A blank rate is an empty one; the rates are read as numbers only when they are used.
+  auto rate = [&param, corrigir](const QString& field) {
+    const Value v = param.field(field);
+    if (!corrigir) return v;
+    return number(v, [&field] { return QStringLiteral("parametros.") + field; });
+  };
+  pormulta = rate(QStringLiteral("pormulta"));
+  porcatraso = rate(QStringLiteral("porcatraso"));
 
   db::Recordset& rs =
       reopen(Tcreceber, QStringLiteral("select * from contas_a_receber order by dtvecto"));
@@ -166,7 +184,12 @@ void frmatualizacao::etapa5() {
     // Without a due date no day count is known: the count stays and nothing is charged.
     if (rt::IsDate(dtvecto)) rs.setField(kDiasAtraso, rt::Sub(today, dateOf(dtvecto)));
     const Value dias = rs.field(kDiasAtraso);
-    const Value valor = rs.field(kValor);
+    // A blank amount is an empty one: nothing to correct, and the corrected amount is
+    // empty as for a Null amount.
+    const Value valor = number(rs.field(kValor), [&rs] {
+      return QStringLiteral("contas_a_receber.valor, nota ") +
+             rt::Text(rs.field(QStringLiteral("numnota")));
+    });
     if (corrigir && rt::IsDate(dtvecto) && rt::Gt(dias, Value(0))) {
       rs.setField(kVrCorrecao,
                   rt::Add(rt::Div(rt::Mul(valor, pormulta), Value(100)),

@@ -50,13 +50,20 @@ void frmatualizacao::etapa6() {
   while (!rs.Eof()) {
     const Value historico = rs.field(QStringLiteral("histórico"));
     setRecord(rt::Text(historico));
+    const Value dtvecto = rs.field(QStringLiteral("dtvecto"));
+    // A receivable whose due date reads as no date (step 5 kept its old count) has no
+    // delay to block for: it is passed over, and its customer stays blocked only through
+    // its other overdue receivables. Stopping here would leave every customer freed by
+    // the reset above.
+    if (!rt::IsDate(dtvecto)) {
+      advanceBar();
+      rs.MoveNext();
+      continue;
+    }
     const Value codcli = rs.field(QStringLiteral("codcli"));
     const Value numnota = rs.field(QStringLiteral("numnota"));
-    const Value dtvecto = rs.field(QStringLiteral("dtvecto"));
     const QString codigo = bareNumber(codcli, QStringLiteral("contas_a_receber.codcli"));
     const QString nota = bareNumber(numnota, QStringLiteral("contas_a_receber.numnota"));
-    if (!rt::IsDate(dtvecto))
-      throw errors::typeMismatch(QStringLiteral("contas_a_receber.dtvecto, nota ") + nota);
     const Value vencimento = rt::CDate(dtvecto);
 
     bloq.FindFirst(QStringLiteral("codcliente=") + codigo + QStringLiteral(" And ") +
@@ -68,8 +75,13 @@ void frmatualizacao::etapa6() {
         rt::Format(rt::Sub(today, vencimento), QStringLiteral("000")) +
         QStringLiteral(" dia(s) referente a nota n.º: ") + rt::CStr(numnota) +
         QStringLiteral(" de valor: ") +
-        rt::Format(rs.field(QStringLiteral("valor")), QStringLiteral("currency"));
-    const Value vrcorrigido = rs.field(QStringLiteral("vrcorrigido"));
+        rt::Format(number(rs.field(QStringLiteral("valor")),
+                          [&] { return QStringLiteral("contas_a_receber.valor, nota ") + nota; }),
+                   QStringLiteral("currency"));
+    // A blank corrected amount is an empty one: no entry is written for it.
+    const Value vrcorrigido =
+        number(rs.field(QStringLiteral("vrcorrigido")),
+               [&] { return QStringLiteral("contas_a_receber.vrcorrigido, nota ") + nota; });
     if (rt::Gt(vrcorrigido, Value(0))) {
       const QString valor = rt::Format(vrcorrigido, QStringLiteral("currency"));
       if (!bloq.NoMatch()) {
@@ -143,9 +155,14 @@ void frmatualizacao::etapa7() {
       for (int n = 1; n <= 5; ++n) {
         const QString nivel = QString::number(n);
         // Where ranges overlap the lowest level wins; a Null bound never matches.
-        if (rt::Ge(media, niveis.field(nivel + QStringLiteral("min"))) &&
-            rt::Le(media, niveis.field(nivel + QStringLiteral("max")))) {
-          const bool rebaixa = rt::Gt(atraso, niveis.field(nivel + QStringLiteral("atraso")));
+        // A blank bound is an empty one, as a Null bound.
+        auto bound = [&niveis, &nivel](const char* which) {
+          const QString field = nivel + QLatin1String(which);
+          return number(niveis.field(field),
+                        [&field] { return QStringLiteral("conceito.") + field; });
+        };
+        if (rt::Ge(media, bound("min")) && rt::Le(media, bound("max"))) {
+          const bool rebaixa = rt::Gt(atraso, bound("atraso"));
           rs.Edit();
           rs.setField(kConceito, Value(rebaixa ? n - 1 : n));
           rs.Update();
@@ -179,7 +196,9 @@ void frmatualizacao::etapa8() {
     // The debit as the amount field holds it: receivables that net to nothing leave no
     // rounding residue of their sum to count as a debit.
     const Value gravado = rs.field(QStringLiteral("debito"));
-    const Value credito = rs.field(QStringLiteral("credito"));
+    // A blank credit is an empty one: no balance.
+    const Value credito = number(rs.field(QStringLiteral("credito")),
+                                 [&] { return customer(QStringLiteral("credito"), codigo); });
     rs.setField(QStringLiteral("saldo"), rt::Gt(gravado, Value(0)) && rt::Gt(credito, Value(0))
                                              ? rt::Sub(credito, gravado)
                                              : Value(0));

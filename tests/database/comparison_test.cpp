@@ -4,6 +4,9 @@
 #include <QRandomGenerator>
 #include <sqlite3.h>
 
+#include <iconv.h>
+
+#include <QStringDecoder>
 #include <cstdio>
 
 #include "db_fixture.h"
@@ -203,27 +206,29 @@ TEST(TextComparisons, OrderByTextIsDictionaryOrder) {
             QStringList({"", "123", "AÇÃO", "ação", "ágata", "Bruno", "edson", "Élcio", "Zeca"}));
 }
 
-// The order of two texts as their characters read, each folded to its base letter in
-// lower case, with accents and NUL passed over; a byte that starts no character stands
-// for itself beyond Unicode. Slow and plain: what the collation must agree with.
+// The folded characters of a stored text as plain Qt and the C library read it: UTF-8 when
+// it is valid UTF-8, otherwise Windows-1252 byte by byte (its unassigned bytes standing for
+// the control characters of the same number); then decomposed to the base letter, lower
+// case, with accents and NUL passed over. Slow and plain: what the collation must agree
+// with.
 std::vector<char32_t> referenceFold(const QByteArray& s) {
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  QString text = utf8(s);
+  if (utf8.hasError()) {
+    text.clear();
+    iconv_t cd = iconv_open("UTF-32LE", "WINDOWS-1252");
+    for (char byte : s) {
+      char32_t c = static_cast<unsigned char>(byte);
+      char* in = &byte;
+      size_t inLeft = 1, outLeft = sizeof c;
+      char* out = reinterpret_cast<char*>(&c);
+      if (iconv(cd, &in, &inLeft, &out, &outLeft) == size_t(-1)) c = static_cast<unsigned char>(byte);
+      text += QString::fromUcs4(&c, 1);
+    }
+    iconv_close(cd);
+  }
   std::vector<char32_t> out;
-  for (int i = 0; i < s.size();) {
-    const unsigned char b = static_cast<unsigned char>(s[i]);
-    const int more = b < 0x80 ? 0 : b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : -1;
-    bool whole = more >= 0 && i + 1 + more <= s.size();
-    char32_t c = more > 0 ? b & (0x3F >> more) : b;
-    for (int k = 1; whole && k <= more; ++k) {
-      const unsigned char next = static_cast<unsigned char>(s[i + k]);
-      whole = (next & 0xC0) == 0x80;
-      c = (c << 6) | (next & 0x3F);
-    }
-    if (!whole) {
-      out.push_back(0x110000 + b);
-      ++i;
-      continue;
-    }
-    i += more + 1;
+  for (char32_t c : text.toUcs4()) {
     if (QChar::category(c) == QChar::Mark_NonSpacing) continue;
     while (QChar::decompositionTag(c) == QChar::Canonical) {
       const QString d = QChar::decomposition(c);
@@ -237,10 +242,11 @@ std::vector<char32_t> referenceFold(const QByteArray& s) {
 
 TEST(TextComparisons, TheCollationAgreesWithCharacterByCharacterFolding) {
   // Pieces that sorts meet: shared beginnings, case, accents precomposed and combining,
-  // NUL, a character cut short and stray bytes.
+  // NUL, a character cut short, and Windows-1252 letters that make a text no UTF-8.
   const QByteArray pieces[] = {"Paciente ", "paciente ", "A", "a", "z", "Z", "1", "9", " ",
                                "\xc3\xa1", "\xc3\x81", "\xc3\xa7", "e\xcc\x81", "\xcc\x81",
-                               QByteArray(1, '\0'), "\xc3", "\x80", "\xe2\x82\xac", "~"};
+                               QByteArray(1, '\0'), "\xc3", "\x80", "\xe2\x82\xac", "~",
+                               "\xe9", "\xc7", "\x81"};
   const int kinds = int(std::size(pieces));
   QRandomGenerator rng(20261210);
   auto text = [&] {
@@ -259,6 +265,56 @@ TEST(TextComparisons, TheCollationAgreesWithCharacterByCharacterFolding) {
               expected)
         << a.toHex(' ').constData() << " / " << b.toHex(' ').constData();
   }
+}
+
+// A text another program stored in Windows-1252 (bytes that are no UTF-8) reads, compares,
+// sorts and matches by its letters; written back as it was read it keeps its bytes, and a
+// text made from it is written in UTF-8.
+TEST(TextComparisons, TextsStoredInWindows1252KeepTheirLetters) {
+  test::DbFile f(QStringLiteral(
+      "CREATE TABLE cliente (id LONG, nome VARCHAR(30), obs VARCHAR(30));"
+      // "José da Conceição" and "Água" in Windows-1252.
+      "INSERT INTO cliente VALUES (1, CAST(X'4A6F73E920646120436F6E636569E7E36F' AS TEXT), NULL),"
+      " (2, 'Joaquim', NULL), (3, 'José Carlos', NULL), (4, CAST(X'C1677561' AS TEXT), NULL),"
+      " (5, 'Zeca', NULL);"));
+  auto db = Database::open(f.path());
+  Recordset rs(db, QStringLiteral("select * from cliente order by nome"), QStringLiteral("T"));
+  QStringList names;
+  for (; !rs.Eof(); rs.MoveNext()) names << rt::Text(rs.field(QStringLiteral("nome")));
+  EXPECT_EQ(names, QStringList({"Água", "Joaquim", "José Carlos", "José da Conceição", "Zeca"}));
+  const struct {
+    const char* criteria;
+    const char* ids;
+  } cases[] = {
+      {"nome = 'JOSE DA CONCEICAO'", "1"},
+      {"nome Like 'jos*'", "1,3"},
+      {"nome Like '*ção'", "1"},
+      {"nome In ('água', 'zeca')", "4,5"},
+      {"nome > 'josé carlos'", "1,5"},
+  };
+  for (const auto& c : cases) {
+    Recordset found(db,
+                    QStringLiteral("select id from cliente where %1 order by id")
+                        .arg(QString::fromUtf8(c.criteria)),
+                    QStringLiteral("T"));
+    EXPECT_EQ(ids(found), QString::fromUtf8(c.ids)) << c.criteria;
+  }
+
+  Recordset all(db, QStringLiteral("cliente"), QStringLiteral("T"));
+  all.FindFirst(QStringLiteral("nome = 'José da Conceição'"));
+  ASSERT_FALSE(all.NoMatch());
+  const Value nome = all.field(QStringLiteral("nome"));
+  all.FindFirst(QStringLiteral("id = 2"));
+  all.Edit();
+  all.setField(QStringLiteral("obs"), nome);
+  all.Update();
+  all.FindFirst(QStringLiteral("id = 3"));
+  all.Edit();
+  all.setField(QStringLiteral("obs"), rt::UCase(nome));
+  all.Update();
+  EXPECT_EQ(f.query("select hex(obs) from cliente where id = 2"),
+            "4A6F73E920646120436F6E636569E7E36F");
+  EXPECT_EQ(f.query("select obs from cliente where id = 3"), "JOSÉ DA CONCEIÇÃO");
 }
 
 // A day stored in two forms, or a text in two letter cases, is one row of a DISTINCT.

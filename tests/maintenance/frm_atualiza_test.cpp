@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QLabel>
+#include <QProcess>
 #include <algorithm>
 
 #include "maintenance/maintenance_runner.h"
@@ -314,6 +315,36 @@ TEST_F(PraxelJob, StoredDateFormsArePurgedAndNumberedByTheirDates) {
   EXPECT_EQ(col("SELECT cpf || ':' || contador FROM agenda ORDER BY contador"),
             QStringList({"n3:1", "n2:2", "n1:3", "t3:4", "t2:5", "t1:6", "t0:7", "m3:8", "m2:9",
                          "m1:10", "m0:11"}));
+}
+
+// Names and ages that the desktop programs stored in Windows-1252 are copied with their
+// letters: the patient gets the agenda's name and the agenda the patient's age byte for
+// byte, as another program reads them back.
+TEST_F(PraxelJob, TextsStoredInWindows1252AreCopiedWithTheirLetters) {
+  // "José da Conceição" and "36 Ano(s) 8 Mês(es) 25 Dia(s)" in Windows-1252.
+  const QString nome = "CAST(X'4A6F73E920646120436F6E636569E7E36F' AS TEXT)";
+  const QString idade = "CAST(X'333620416E6F2873292038204DEA7328657329203235204469612873' || "
+                        "X'29' AS TEXT)";
+  make("INSERT INTO paciente VALUES ('001', NULL, NULL, " + idade + ");"
+       "INSERT INTO paciente VALUES ('002', '', NULL, '7 Ano(s)');"
+       "INSERT INTO agenda VALUES (0, 1, " + day(1) + ", NULL, '001', " + nome + ", '0');"
+       "INSERT INTO agenda VALUES (0, 2, " + day(1) + ", NULL, '002', 'Mário', '0');",
+       30);
+  runCompleted();
+  // Read back by the engine's own command-line program, not through the views.
+  auto bytes = [this](const QString& sql) {
+    QProcess sqlite;
+    sqlite.start(QStringLiteral("sqlite3"), {db->path(), sql});
+    EXPECT_TRUE(sqlite.waitForFinished(10000));
+    return QString::fromLatin1(sqlite.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+  };
+  EXPECT_EQ(bytes("SELECT cpf, hex(nome) FROM paciente ORDER BY cpf"),
+            QStringList({"001|4A6F73E920646120436F6E636569E7E36F",
+                         "002|" + QString::fromLatin1(QByteArray("Mário").toHex().toUpper())}));
+  EXPECT_EQ(bytes("SELECT codmedico, hex(idade) FROM agenda ORDER BY codmedico"),
+            QStringList({"1|333620416E6F2873292038204DEA732865732920323520446961287329",
+                         "2|" + QString::fromLatin1(QByteArray("7 Ano(s)").toHex().toUpper())}));
+  EXPECT_TRUE(statuses.contains("Aguarde... Gravando Nome do Paciente: José da Conceição"));
 }
 
 }  // namespace

@@ -39,6 +39,14 @@ class Value {
   static Value date(const QDate& d, const QTime& t = QTime(0, 0));
   static Value dateTime(const QDateTime& dt) { return date(dt.date(), dt.time()); }
   static Value time(const QTime& t);  // on the zero day, milliseconds dropped
+  // A text that another program stored in Windows-1252 rather than UTF-8: its letters, and
+  // the mark that written back as it is it gets those bytes again. Any text made from it
+  // is an ordinary one.
+  static Value windows1252Text(const QString& s) {
+    Value v(s);
+    v.i_ = 1;
+    return v;
+  }
 
   Kind kind() const { return kind_; }
   bool isNull() const { return kind_ == Kind::Null; }
@@ -58,6 +66,7 @@ class Value {
   qint64 currencyScaledValue() const { return i_; }
   double serial() const { return d_; }
   const QString& text() const { return s_; }
+  bool isWindows1252Text() const { return kind_ == Kind::Text && i_ == 1; }
 
   // The numeric value of a number, Yes/No (-1 or 0, as the runtime counts True) or
   // date (its serial); raises a type mismatch for anything else.

@@ -94,6 +94,7 @@ void registerFunctions(sqlite3* db) {
   sqlite3_create_function_v2(db, detail::kDateFunction, 1, flags, nullptr, dateValueFunction,
                              nullptr, nullptr, nullptr);
   detail::registerTextOrder(db);
+  detail::registerNumbers(db);
   sqlite3_create_function_v2(db, "hour", 1, flags, nullptr, datePartFunction<hourOf>, nullptr,
                              nullptr, nullptr);
   sqlite3_create_function_v2(db, "year", 1, flags, nullptr, datePartFunction<yearOf>, nullptr,
@@ -275,16 +276,54 @@ Database::~Database() {
   }
 }
 
+namespace {
+// The kinds of the tables a statement names, from the connection.
+TableKinds kindsOn(Database& db, const QHash<QString, FieldKind>* rows) {
+  return [&db, rows](const QString& table) -> const QHash<QString, FieldKind>* {
+    if (table.isEmpty()) return rows;
+    try {
+      return &db.columnKinds(table);
+    } catch (const RuntimeError&) {
+      return nullptr;  // the engine names a missing table when the statement runs
+    }
+  };
+}
+
+// A parameterized SELECT whose equalities of a number column with a number hold that
+// number twice (detail::kTextCellsFrom) with both occurrences made one named parameter, so
+// that the statement takes the values as they are written in the text; none when the
+// text has no such equality, or its values are not those written.
+std::optional<QString> withCopiesJoined(Database& db, const detail::Parameterized& p,
+                                        const QString& jetSql,
+                                        const std::vector<Value>& written) {
+  if (!p.sql.contains(QLatin1String(detail::kTextCellsFrom))) return std::nullopt;
+  static const QRegularExpression copy(
+      QStringLiteral("\\?( OR \\([^?]*?") +
+      QRegularExpression::escape(QLatin1String(detail::kTextCellsFrom)) +
+      QStringLiteral("[^?]*?") + QRegularExpression::escape(QLatin1String(detail::kTextCellsTo)) +
+      QStringLiteral("(?:%1|%2)\\([^?]*?\\) = )\\?")
+          .arg(QLatin1String(detail::kNumberFunction), QLatin1String(detail::kAmountFunction)));
+  QString joined;
+  int from = 0, copies = 0;
+  for (auto it = copy.globalMatch(p.sql); it.hasNext();) {
+    const auto m = it.next();
+    const QString name = QStringLiteral(":c%1").arg(++copies);
+    joined += QStringView(p.sql).mid(from, m.capturedStart() - from);
+    joined += name + m.captured(1) + name;
+    from = int(m.capturedEnd());
+  }
+  joined += QStringView(p.sql).mid(from);
+  if (copies == 0 || p.values.size() != written.size() + size_t(copies)) return std::nullopt;
+  // The same text with each such number written once takes exactly the written values.
+  const detail::Parameterized once =
+      detail::parameterize(detail::translateSql(jetSql, kindsOn(db, nullptr), false));
+  if (once.values != written) return std::nullopt;
+  return joined;
+}
+}  // namespace
+
 QString Database::translate(const QString& jetSql, const QHash<QString, FieldKind>* rows) {
-  return translateSql(
-      jetSql, [this, rows](const QString& table) -> const QHash<QString, FieldKind>* {
-        if (table.isEmpty()) return rows;
-        try {
-          return &columnKinds(table);
-        } catch (const RuntimeError&) {
-          return nullptr;  // the engine names a missing table when the statement runs
-        }
-      });
+  return translateSql(jetSql, kindsOn(*this, rows));
 }
 
 QString Database::translateSelect(const QString& jetSql, std::vector<Value>& values) {
@@ -300,12 +339,20 @@ QString Database::translateSelect(const QString& jetSql, std::vector<Value>& val
     }
   }
   detail::Parameterized p = detail::parameterize(translate(jetSql));
-  values = std::move(p.values);
   if (known) {
     if (selects_.size() >= kKept) selects_.clear();
     // Kept only when the values came through the translation as they were written.
-    selects_.insert(form, values == written ? p.sql : QString());
+    if (p.values == written) {
+      selects_.insert(form, p.sql);
+    } else if (auto joined = withCopiesJoined(*this, p, jetSql, written)) {
+      selects_.insert(form, *joined);
+      values = std::move(written);
+      return *joined;
+    } else {
+      selects_.insert(form, QString());
+    }
   }
+  values = std::move(p.values);
   return p.sql;
 }
 

@@ -69,6 +69,7 @@ Value convertValue(const Value& v, FieldKind kind, int maxLength) {
   switch (kind) {
     case FieldKind::Text: {
       QString s = rt::CStr(v);
+      // A text keeps what it is (a Windows-1252 one is written back with its bytes).
       if (maxLength > 0 && s.size() > maxLength)
         throw RuntimeError(3163,
                            QStringLiteral("O campo é pequeno demais para aceitar a quantidade "
@@ -76,7 +77,7 @@ Value convertValue(const Value& v, FieldKind kind, int maxLength) {
                                           "no máximo %2")
                                .arg(s.size())
                                .arg(maxLength));
-      return Value(s);
+      return v.isText() ? v : Value(s);
     }
     case FieldKind::Long: {
       auto n = numberOf(v);
@@ -219,6 +220,14 @@ void bindValue(sqlite3_stmt* st, int index, const Value& v) {
     }
     case Kind::Text: {
       const QString& s = v.text();
+      if (v.isWindows1252Text()) {
+        // Written back as it was read: the bytes another program stored.
+        QByteArray bytes(s.size(), Qt::Uninitialized);
+        if (toWindows1252(s, bytes.data())) {
+          sqlite3_bind_text(st, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+          break;
+        }
+      }
       sqlite3_bind_text16(st, index, s.utf16(), s.size() * 2, SQLITE_TRANSIENT);
       break;
     }
@@ -281,10 +290,9 @@ struct ColumnOf {
   double real() const { return sqlite3_column_double(st, col); }
   const unsigned char* utf8() const { return sqlite3_column_text(st, col); }
   int utf8Bytes() const { return sqlite3_column_bytes(st, col); }
-  QString text() const {
-    const void* p = sqlite3_column_text16(st, col);
-    const int bytes = sqlite3_column_bytes16(st, col);
-    return QString(reinterpret_cast<const QChar*>(p), bytes / 2);
+  Value text() const {
+    const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
+    return storedText(p, sqlite3_column_bytes(st, col));
   }
 };
 
@@ -299,12 +307,12 @@ struct StoredColumn {
     return reinterpret_cast<const unsigned char*>(base + cell.offset);
   }
   int utf8Bytes() const { return cell.bytes; }
-  QString text() const { return QString::fromUtf8(base + cell.offset, cell.bytes); }
+  Value text() const { return storedText(base + cell.offset, cell.bytes); }
 };
 
 template <class Source>
 Value textOf(const Source& src) {
-  return Value(src.text());
+  return src.text();
 }
 
 // An amount as the column holds it; one too large for the currency type stays a number,
@@ -316,6 +324,8 @@ Value amountOf(double amount) {
     return Value(amount);
   }
 }
+
+}  // namespace
 
 // A text that another program left in a column of another kind, read as the kind when it
 // reads as one under the pt-BR settings ("12,5", "R$ 10,50", "Sim"); none otherwise, and
@@ -340,6 +350,7 @@ std::optional<Value> textAsKind(const QString& text, FieldKind kind) {
   }
 }
 
+namespace {
 template <class Source>
 Value readAs(const Source& src, FieldKind kind) {
   const int type = src.type();
@@ -391,6 +402,37 @@ Value readAs(const Source& src, FieldKind kind) {
   }
 }
 }  // namespace
+
+namespace {
+// ark_num(x) and ark_valor(x): what a cell of a number or amount column stands for.
+void numberFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  sqlite3_value* arg = argv[0];
+  switch (sqlite3_value_type(arg)) {
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT:
+      return sqlite3_result_value(ctx, arg);
+    case SQLITE_NULL:
+      return sqlite3_result_null(ctx);
+    default:
+      break;
+  }
+  const FieldKind kind = *static_cast<const FieldKind*>(sqlite3_user_data(ctx));
+  const char* text = reinterpret_cast<const char*>(sqlite3_value_text(arg));
+  const auto v = textAsKind(storedText(text, sqlite3_value_bytes(arg)).text(), kind);
+  if (!v) return sqlite3_result_null(ctx);
+  if (v->kind() == Kind::Long) return sqlite3_result_int64(ctx, v->longValue());
+  sqlite3_result_double(ctx, v->number());
+}
+}  // namespace
+
+void registerNumbers(sqlite3* db) {
+  static const FieldKind number = FieldKind::Long, amount = FieldKind::Currency;
+  const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+  sqlite3_create_function_v2(db, kNumberFunction, 1, flags, const_cast<FieldKind*>(&number),
+                             numberFunction, nullptr, nullptr, nullptr);
+  sqlite3_create_function_v2(db, kAmountFunction, 1, flags, const_cast<FieldKind*>(&amount),
+                             numberFunction, nullptr, nullptr, nullptr);
+}
 
 Value readColumn(sqlite3_stmt* st, int col, FieldKind kind) {
   return readAs(ColumnOf{st, col}, kind);

@@ -27,8 +27,43 @@ inline constexpr char kDateFunction[] = "ark_data";
 inline constexpr char kTextCollation[] = "ark_ptbr";
 void registerTextOrder(sqlite3* db);
 
-// Orders two UTF-8 texts as the text collation does.
+// The number a cell of a number column stands for, as a row read gives it: a number as it
+// is, a text that reads as one under the pt-BR settings ("12,5", "R$ 10,50", "1.500,00")
+// as that number, anything else (a blank, a text that is no number) as Null. The amount
+// function reads an amount column's texts as amounts (four decimals).
+inline constexpr char kNumberFunction[] = "ark_num";
+inline constexpr char kAmountFunction[] = "ark_valor";
+void registerNumbers(sqlite3* db);
+
+// An equality of a number column with a number, as the translation writes it so that the
+// column's index serves both the cells holding the number and the few holding a text:
+//   (col = N OR (col >= CAST(x'' AS TEXT) AND col < x'' AND ark_num(col) = N))
+// The text cells lie from the empty text to the empty blob in the column's order; bounded
+// on both sides, that range is few enough rows for the planner to read it by the index
+// even where a search wants the rows in rowid order.
+inline constexpr char kTextCellsFrom[] = " >= CAST(x'' AS TEXT) AND ";
+inline constexpr char kTextCellsTo[] = " < x'' AND ";
+
+// translateSql, with `indexedEquality` false writing such an equality as a plain
+// comparison of the number the column stands for (its number then occurs once).
+QString translateSql(const QString& jetSql, const TableKinds& tables, bool indexedEquality);
+
+// A text of a number column read as its kind when it converts under the pt-BR settings
+// ("12,5", "R$ 10,50", "Sim" in a Yes/No column); none otherwise.
+std::optional<Value> textAsKind(const QString& text, FieldKind kind);
+
+// Orders two stored texts as the text collation does.
 int compareTexts(const char* a, int aBytes, const char* b, int bBytes);
+
+// Stored texts are UTF-8; one whose bytes are not valid UTF-8 was stored by a desktop
+// program in Windows-1252, and is read as that, whole, so that no letter is lost.
+bool isUtf8(const char* s, int bytes);
+QString windows1252(const char* s, int bytes);
+// The letters of a stored text (windows1252Text when it was stored so).
+Value storedText(const char* s, int bytes);
+// A text's Windows-1252 bytes into `out` (one per character); false when a character has
+// none.
+bool toWindows1252(const QString& text, char* out);
 
 // convertForColumn without naming anything in its errors.
 Value convertValue(const Value& v, FieldKind kind, int maxLength);

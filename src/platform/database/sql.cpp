@@ -1,11 +1,13 @@
 // The desktop engine's SQL dialect turned into SQLite's, and values joined into SQL.
 //
 // Besides the syntax, the translation gives comparisons and sorts the desktop engine's
-// meaning: a date-time is compared and sorted as a date whatever form its cell holds, and
-// a text without regard to letter case or accents. Both are done with what the connection
-// registers (the date function and the text collation below), placed only where a column
-// of that kind meets a comparison or an ORDER BY, so that plain code and number look-ups
-// keep their indexes.
+// meaning: a date-time is compared and sorted as a date whatever form its cell holds, a
+// number as the number its cell stands for (a text "12,5" as 12.5), and a text without
+// regard to letter case or accents. All are done with what the connection registers (the
+// date and number functions and the text collation below), placed only where a column of
+// that kind meets a comparison, an aggregate or an ORDER BY; an equality of a number
+// column with a number reads the column's index for the number and for its text cells, so
+// that look-ups by code keep their indexes.
 #include <QDate>
 #include <QRegularExpression>
 #include <QSet>
@@ -161,10 +163,18 @@ bool foldsToItself(const QString& text) {
   return true;
 }
 
+bool isNumberKind(FieldKind kind) {
+  return kind == FieldKind::Long || kind == FieldKind::Double || kind == FieldKind::Currency;
+}
+
 class Translator {
  public:
-  Translator(const QString& sql, const TableKinds& tables)
-      : toks_(tokenize(sql)), pre_(toks_.size()), post_(toks_.size()), tables_(tables) {
+  Translator(const QString& sql, const TableKinds& tables, bool indexedEquality)
+      : toks_(tokenize(sql)),
+        pre_(toks_.size()),
+        post_(toks_.size()),
+        tables_(tables),
+        indexedEquality_(indexedEquality) {
     depth_.resize(toks_.size());
     match_.assign(toks_.size(), -1);
     std::vector<int> open;
@@ -202,10 +212,12 @@ class Translator {
         orderBy(next(i));
       else if (isWord(i, "distinct") && isWord(prev(i), "select"))
         distinct(i);
+      else if (isAggregate(i))
+        aggregate(i);
     }
     QString out;
     for (size_t i = 0; i < toks_.size(); ++i) out += pre_[i] + toks_[i].text + post_[i];
-    return out;
+    return out + tail_;
   }
 
  private:
@@ -405,6 +417,57 @@ class Translator {
   bool isTextColumn(const Operand& o) const {
     return o.what == What::Column && o.kind == FieldKind::Text;
   }
+  bool isNumberColumn(const Operand& o) const {
+    return o.what == What::Column && isNumberKind(o.kind);
+  }
+  static const char* numberFunction(FieldKind kind) {
+    return kind == FieldKind::Currency ? detail::kAmountFunction : detail::kNumberFunction;
+  }
+  QString textOf(const Operand& o) const {
+    QString text;
+    for (int k = o.first; k <= o.last; ++k) text += toks_[k].text;
+    return text;
+  }
+
+  // A number column, or a text written to be compared with one, read as the number it
+  // stands for (a text that is no number is Null); once per operand.
+  void asNumber(const Operand& o) {
+    FieldKind kind;
+    if (isNumberColumn(o))
+      kind = o.kind;
+    else if (o.what == What::Text)
+      kind = FieldKind::Double;
+    else
+      return;
+    if (numbered_.contains(o.first)) return;
+    numbered_.insert(o.first);
+    pre_[o.first] += QLatin1String(numberFunction(kind)) + QLatin1Char('(');
+    post_[o.last] += QLatin1Char(')');
+  }
+
+  // column = number: the cells holding the number through the column's index, and the
+  // text cells (after every number in the index) read as numbers. The number is written
+  // twice; translateSelect makes both occurrences one parameter.
+  void numberEquality(const Operand& column, const Operand& number) {
+    const QString col = textOf(column);
+    pre_[column.first] += QLatin1Char('(');
+    post_[number.last] += QStringLiteral(" OR (") + col + QLatin1String(detail::kTextCellsFrom) +
+                          col + QLatin1String(detail::kTextCellsTo) +
+                          QLatin1String(numberFunction(column.kind)) + QLatin1Char('(') + col +
+                          QStringLiteral(") = ") + textOf(number) + QStringLiteral("))");
+    numbered_.insert(column.first);
+  }
+
+  void asNumbers(const Operand& l, const QString& op, const Operand& r) {
+    if (indexedEquality_ && (op == QLatin1String("=") || op == QLatin1String("==")) &&
+        isNumberColumn(l) && !numbered_.contains(l.first) && r.what == What::Number &&
+        r.first == r.last) {
+      numberEquality(l, r);
+      return;
+    }
+    asNumber(l);
+    asNumber(r);
+  }
 
   // Turns the operands into date values. A text literal that reads as no date ("__/__/____")
   // keeps the whole comparison as it is written: it looks for that text.
@@ -452,6 +515,8 @@ class Translator {
     if (!l.valid() || !r.valid()) return;
     if (isDate(l) || isDate(r)) {
       asDates({l, r});
+    } else if (isNumberColumn(l) || isNumberColumn(r)) {
+      asNumbers(l, toks_[op].text, r);
     } else if (isTextColumn(l)) {
       asTexts(l, {r}, isEquality(toks_[op].text));
     } else if (isTextColumn(r)) {
@@ -472,10 +537,13 @@ class Translator {
     if (!v.valid() || !lo.valid() || !isWord(next(lo.last), "and")) return;
     const Operand hi = operandAt(next(next(lo.last)));
     if (!hi.valid()) return;
-    if (isDate(v) || isDate(lo) || isDate(hi))
+    if (isDate(v) || isDate(lo) || isDate(hi)) {
       asDates({v, lo, hi});
-    else if (isTextColumn(v))
+    } else if (isNumberColumn(v) || isNumberColumn(lo) || isNumberColumn(hi)) {
+      for (const Operand& o : {v, lo, hi}) asNumber(o);
+    } else if (isTextColumn(v)) {
       asTexts(v, {lo, hi}, false);
+    }
   }
 
   void inList(int at) {
@@ -499,6 +567,9 @@ class Translator {
     if (date) {
       items.push_back(v);
       asDates(items);
+    } else if (isNumberColumn(v)) {
+      asNumber(v);
+      for (const Operand& o : items) asNumber(o);
     } else if (isTextColumn(v)) {
       asTexts(v, items, true);
     }
@@ -521,6 +592,7 @@ class Translator {
         if (k >= end) {
           if (o.kind == FieldKind::DateTime) asDates({o});
           if (o.kind == FieldKind::Text) collate(o);
+          if (isNumberKind(o.kind)) asNumber(o);
         }
       }
       if (end >= size() || toks_[end].type != Tok::Comma) break;
@@ -539,7 +611,8 @@ class Translator {
       const Operand o = operandAt(i);
       if (!o.valid() || o.what != What::Column) return;
       columns.push_back(o);
-      byValue = byValue || o.kind == FieldKind::DateTime || o.kind == FieldKind::Text;
+      byValue = byValue || o.kind == FieldKind::DateTime || o.kind == FieldKind::Text ||
+                isNumberKind(o.kind);
       const int after = next(o.last);
       if (isWord(after, "from")) break;
       if (after >= size() || toks_[after].type != Tok::Comma) return;
@@ -567,6 +640,8 @@ class Translator {
         key = QLatin1String(detail::kDateFunction) + QLatin1Char('(') + key + QLatin1Char(')');
       else if (o.kind == FieldKind::Text)
         key += QStringLiteral(" COLLATE ") + QLatin1String(detail::kTextCollation);
+      else if (isNumberKind(o.kind))
+        key = QLatin1String(numberFunction(o.kind)) + QLatin1Char('(') + key + QLatin1Char(')');
       keys << key;
     }
     toks_[at].text.clear();
@@ -574,27 +649,64 @@ class Translator {
     if (end < size())
       pre_[end] = groupBy + QLatin1Char(' ') + pre_[end];
     else
-      post_[size() - 1] += groupBy;
+      tail_ += groupBy;  // after what the comparisons add to the last term
+  }
+
+  // sum(), avg(), min(), max(), total(): what they add or compare is the number each
+  // cell stands for (count() counts the cells that hold anything).
+  bool isAggregate(int i) const {
+    if (i >= size() || toks_[i].type != Tok::Word) return false;
+    const int open = next(i);
+    if (open >= size() || toks_[open].type != Tok::Open || match_[open] <= open) return false;
+    for (const char* f : {"sum", "avg", "min", "max", "total"})
+      if (isWord(i, f)) return true;
+    return false;
+  }
+
+  void aggregate(int at) {
+    const int open = next(at);
+    for (int k = next(open); k < match_[open]; k = next(k)) {
+      if (!isName(k) || (prev(k) >= 0 && toks_[prev(k)].type == Tok::Dot)) continue;
+      const int n = next(k);
+      Operand o;
+      if (n < size() && toks_[n].type == Tok::Dot && isName(next(n)))
+        o = column(k, next(n));
+      else if (n < size() && toks_[n].type == Tok::Open)
+        continue;  // a function
+      else
+        o = column(k, k);
+      asNumber(o);
+      k = o.last;
+    }
   }
 
   std::vector<Token> toks_;
   std::vector<QString> pre_, post_;
+  QString tail_;
   std::vector<int> depth_, match_;
   QSet<int> assignment_;
   const TableKinds& tables_;
+  const bool indexedEquality_;
+  QSet<int> numbered_;  // operands read as numbers, by their first token
   QHash<QString, QString> aliases_;
   QStringList named_;
   QHash<QString, const QHash<QString, FieldKind>*> cache_;
 };
 }  // namespace
 
-QString translateSql(const QString& jetSql, const TableKinds& tables) {
+namespace detail {
+QString translateSql(const QString& jetSql, const TableKinds& tables, bool indexedEquality) {
   static const QRegularExpression deleteStar(QStringLiteral("^(\\s*)delete\\s*\\*\\s*from\\b"),
                                              QRegularExpression::CaseInsensitiveOption);
   QString s = jetSql;
   auto m = deleteStar.match(s);
   if (m.hasMatch()) s.replace(0, m.capturedLength(), m.captured(1) + QStringLiteral("DELETE FROM"));
-  return Translator(s, tables).run();
+  return Translator(s, tables, indexedEquality).run();
+}
+}  // namespace detail
+
+QString translateSql(const QString& jetSql, const TableKinds& tables) {
+  return detail::translateSql(jetSql, tables, true);
 }
 
 QString translateSql(const QString& jetSql) {

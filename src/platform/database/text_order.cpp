@@ -3,6 +3,7 @@
 // each connection as a collation and as the LIKE operator.
 #include <QChar>
 #include <algorithm>
+#include <optional>
 #include <array>
 #include <vector>
 
@@ -33,10 +34,23 @@ char32_t fold(char32_t c) {
   return c < table.size() ? table[c] : foldSlow(c);
 }
 
-// Reads UTF-8 one character at a time; a stray byte stands for itself, beyond Unicode.
+// The characters of Windows-1252's bytes 0x80 to 0x9F; its five unassigned bytes stand
+// for the control characters of the same number, so that every byte reads back as itself.
+constexpr char16_t kWindows1252[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+char16_t fromWindows1252(unsigned char b) {
+  return b >= 0x80 && b < 0xA0 ? kWindows1252[b - 0x80] : char16_t(b);
+}
+
+// Reads a stored text one character at a time: UTF-8, or Windows-1252 for a text that is
+// not valid UTF-8.
 class Reader {
  public:
-  Reader(const char* s, int n) : p_(reinterpret_cast<const unsigned char*>(s)), end_(p_ + n) {}
+  Reader(const char* s, int n, bool windows1252)
+      : p_(reinterpret_cast<const unsigned char*>(s)), end_(p_ + n), windows1252_(windows1252) {}
   // The next folded character; false at the end.
   bool next(char32_t& out) {
     while (p_ < end_) {
@@ -53,6 +67,7 @@ class Reader {
   char32_t decode() {
     const unsigned char b = *p_++;
     if (b < 0x80) return b;
+    if (windows1252_) return fromWindows1252(b);
     int more = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : -1;
     if (more < 0 || end_ - p_ < more) return 0x110000 + b;
     char32_t c = b & (0x3F >> more);
@@ -65,12 +80,13 @@ class Reader {
   }
   const unsigned char* p_;
   const unsigned char* end_;
+  const bool windows1252_;
 };
 
 std::vector<char32_t> folded(const char* s, int n) {
   std::vector<char32_t> out;
   out.reserve(n);
-  Reader r(s, n);
+  Reader r(s, n, !isUtf8(s, n));
   char32_t c;
   while (r.next(c)) out.push_back(c);
   return out;
@@ -116,6 +132,59 @@ void like(sqlite3_context* ctx, int, sqlite3_value** argv) {
 }
 }  // namespace
 
+bool isUtf8(const char* s, int bytes) {
+  const auto* p = reinterpret_cast<const unsigned char*>(s);
+  const auto* end = p + bytes;
+  while (p < end) {
+    const unsigned char b = *p++;
+    if (b < 0x80) continue;
+    int more;
+    char32_t c, least;
+    if (b >= 0xC2 && b <= 0xDF) {
+      more = 1, c = b & 0x1F, least = 0x80;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+      more = 2, c = b & 0x0F, least = 0x800;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+      more = 3, c = b & 0x07, least = 0x10000;
+    } else {
+      return false;
+    }
+    if (end - p < more) return false;
+    for (int i = 0; i < more; ++i, ++p) {
+      if ((*p & 0xC0) != 0x80) return false;
+      c = (c << 6) | (*p & 0x3F);
+    }
+    if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
+  }
+  return true;
+}
+
+QString windows1252(const char* s, int bytes) {
+  QString out(bytes, Qt::Uninitialized);
+  QChar* d = out.data();
+  for (int i = 0; i < bytes; ++i) d[i] = QChar(fromWindows1252(static_cast<unsigned char>(s[i])));
+  return out;
+}
+
+bool toWindows1252(const QString& text, char* out) {
+  for (QChar c : text) {
+    const char16_t u = c.unicode();
+    int b = u < 0x80 || (u >= 0xA0 && u <= 0xFF) ? int(u) : -1;
+    for (int i = 0; b < 0 && i < 32; ++i)
+      if (kWindows1252[i] == u) b = 0x80 + i;
+    if (b < 0) return false;
+    *out++ = char(b);
+  }
+  return true;
+}
+
+Value storedText(const char* s, int bytes) {
+  QString text = QString::fromUtf8(s, bytes);
+  // Only a text with a replacement character can have been invalid.
+  if (!text.contains(QChar::ReplacementCharacter) || isUtf8(s, bytes)) return Value(text);
+  return Value::windows1252Text(windows1252(s, bytes));
+}
+
 int compareTexts(const char* a, int aBytes, const char* b, int bBytes) {
   // Sorts compare texts that mostly share a beginning: bytes alike stand for characters
   // alike, so the comparison starts where they first differ, backed up to the start of a
@@ -125,8 +194,17 @@ int compareTexts(const char* a, int aBytes, const char* b, int bBytes) {
   };
   const int n = std::min(aBytes, bBytes);
   int k = 0;
-  while (k < n && a[k] == b[k]) ++k;
+  bool wide = false;  // the shared beginning has a byte beyond ASCII
+  while (k < n && a[k] == b[k]) wide = static_cast<unsigned char>(a[k++]) >= 0x80 || wide;
   while (k > 0 && (continues(a, aBytes, k) || continues(b, bBytes, k))) --k;
+  // Beyond ASCII the bytes stand for the letters of each text's own encoding: a shared
+  // beginning is the same letters only when both texts have the same one.
+  std::optional<bool> aUtf8, bUtf8;
+  if (wide) {
+    aUtf8 = isUtf8(a, aBytes);
+    bUtf8 = isUtf8(b, bBytes);
+    if (*aUtf8 != *bUtf8) k = 0;
+  }
   // Plain ASCII needs no decoding; NUL, which the reader passes over, goes to it.
   for (; k < n; ++k) {
     const unsigned char ca = static_cast<unsigned char>(a[k]);
@@ -136,11 +214,15 @@ int compareTexts(const char* a, int aBytes, const char* b, int bBytes) {
     const unsigned char fb = cb >= 'A' && cb <= 'Z' ? cb + 32 : cb;
     if (fa != fb) return fa < fb ? -1 : 1;
   }
+  if (!aUtf8) {
+    aUtf8 = isUtf8(a, aBytes);
+    bUtf8 = isUtf8(b, bBytes);
+  }
   a += k;
   b += k;
   aBytes -= k;
   bBytes -= k;
-  Reader ra(a, aBytes), rb(b, bBytes);
+  Reader ra(a, aBytes, !*aUtf8), rb(b, bBytes, !*bUtf8);
   for (;;) {
     char32_t ca, cb;
     const bool ha = ra.next(ca), hb = rb.next(cb);
