@@ -1,11 +1,11 @@
 // The values written into a translated SELECT taken out as parameters, so that the
 // statement prepared for one of the texts a job makes per row serves all of them.
-#include <QRegularExpression>
 #include <array>
 #include <cstring>
 #include <string_view>
 
 #include "platform/database/internal.h"
+#include "platform/database/literals.h"
 
 namespace ark::db::detail {
 
@@ -31,11 +31,6 @@ bool wordChar(QChar c) {
   return u >= 0x80 || (kAscii[u] & kWord) != 0;
 }
 
-bool digitChar(QChar c) {
-  const char16_t u = c.unicode();
-  return u < 0x80 ? u >= '0' && u <= '9' : c.isDigit();
-}
-
 // Whether `word` is `keyword` (lower case) in any letter case; `wide`: it has characters
 // outside ASCII, which only the Unicode comparison can judge.
 inline bool isWord(QStringView word, bool wide, QLatin1String keyword) {
@@ -57,63 +52,6 @@ bool smallWhole(QStringView digits, qint64& out) {
   }
   out = v;
   return true;
-}
-
-// A `#m/d/yyyy#` date at sql[i] (blanks allowed inside the marks). 1 when read (`end`
-// after it), 0 when none is there, -1 when the text holds something only the regular
-// expression can judge (a character outside ASCII).
-int asciiDateLiteral(const QString& sql, int i, int& end, int& y, int& m, int& d) {
-  const int n = sql.size();
-  int k = i + 1;
-  auto blank = [](char16_t u) { return u == ' ' || (u >= '\t' && u <= '\r'); };
-  auto number = [&](int minDigits, int maxDigits, int& out) {
-    out = 0;
-    int count = 0;
-    while (k < n && count < maxDigits) {
-      const char16_t u = sql[k].unicode();
-      if (u >= 0x80) return -1;
-      if (u < '0' || u > '9') break;
-      out = out * 10 + (u - '0');
-      ++k;
-      ++count;
-    }
-    return count >= minDigits ? 1 : 0;
-  };
-  auto skipBlanks = [&] {
-    while (k < n) {
-      const char16_t u = sql[k].unicode();
-      if (u >= 0x80) return -1;
-      if (!blank(u)) break;
-      ++k;
-    }
-    return 1;
-  };
-  auto mark = [&](char16_t want) {
-    if (k >= n) return 0;
-    const char16_t u = sql[k].unicode();
-    if (u >= 0x80) return -1;
-    if (u != want) return 0;
-    ++k;
-    return 1;
-  };
-  int r;
-  if ((r = skipBlanks()) != 1) return r;
-  if ((r = number(1, 2, m)) != 1) return r;
-  if ((r = mark('/')) != 1) return r;
-  if ((r = number(1, 2, d)) != 1) return r;
-  if ((r = mark('/')) != 1) return r;
-  if ((r = number(4, 4, y)) != 1) return r;
-  if ((r = skipBlanks()) != 1) return r;
-  if ((r = mark('#')) != 1) return r;
-  end = k;
-  return 1;
-}
-
-// "YYYY-MM-DD 00:00:00" of a valid date, as canonicalDateTime writes it.
-QString canonicalDay(int y, int m, int d) {
-  char text[19];
-  writeCanonical(text, y, m, d, 0, 0, 0);
-  return QString::fromLatin1(text, 19);
 }
 
 // A literal in the part of a SELECT whose values are taken out.
@@ -186,30 +124,15 @@ bool scanLiterals(const QString& sql, bool jetDates, ScanState state, Keep keep,
         (u == '/' && j < n && p[j] == QLatin1Char('*'))) {
       return false;
     } else if (u == '\'') {
-      // The text between the quotes, taken in slices between doubled quotes.
-      QString text;
-      int from = j;
+      const int from = j;
       bool doubled = false;
-      for (;;) {
-        const qsizetype q = sql.indexOf(QLatin1Char('\''), j);
-        if (q < 0) return false;  // unterminated: the engine says what is wrong
-        j = int(q);
-        if (j + 1 < n && sql[j + 1] == QLatin1Char('\'')) {
-          text += QStringView(sql).mid(from, j + 1 - from);
-          doubled = true;
-          j += 2;
-          from = j;
-          continue;
-        }
-        break;
-      }
+      j = closingQuote(sql, from, QLatin1Char('\''), doubled);
+      if (j < 0) return false;  // unterminated: the engine says what is wrong
       // X'..' is a blob.
       const bool blob = i > 0 && (sql[i - 1] == QLatin1Char('x') || sql[i - 1] == QLatin1Char('X'));
       if (active() && !blob) {
-        if (doubled)
-          text += QStringView(sql).mid(from, j - from);
-        else
-          text = sql.mid(from, j - from);
+        QString text = sql.mid(from, j - from);
+        if (doubled) text.replace(QStringLiteral("''"), QStringLiteral("'"));
         taken(i, j + 1);
         take(Literal::Text, Value(text));
       }
@@ -217,22 +140,7 @@ bool scanLiterals(const QString& sql, bool jetDates, ScanState state, Keep keep,
       continue;
     } else if (jetDates && u == '#') {
       int end = 0, y = 0, m = 0, d = 0;
-      int read = asciiDateLiteral(sql, i, end, y, m, d);
-      if (read != 1) lookedAhead = true;  // how far depends on what follows
-      if (read < 0) {
-        static const QRegularExpression dateLiteral(
-            QStringLiteral("\\G#\\s*(\\d{1,2})/(\\d{1,2})/(\\d{4})\\s*#"));
-        auto match = dateLiteral.match(sql, i, QRegularExpression::NormalMatch,
-                                       QRegularExpression::AnchorAtOffsetMatchOption);
-        read = match.hasMatch() ? 1 : 0;
-        if (read) {
-          y = match.captured(3).toInt();
-          m = match.captured(1).toInt();
-          d = match.captured(2).toInt();
-          end = int(match.capturedEnd());
-        }
-      }
-      if (read) {
+      if (dateLiteralAt(sql, i, end, y, m, d, lookedAhead)) {
         j = end;
         if (active() && QDate::isValid(y, m, d)) {
           taken(i, j);
@@ -246,18 +154,7 @@ bool scanLiterals(const QString& sql, bool jetDates, ScanState state, Keep keep,
       j = q < 0 ? n : int(q) + 1;
     } else if (digitChar(c) || (u == '.' && j < n && digitChar(p[j]))) {
       bool real = false;
-      while (j < n && (digitChar(p[j]) || p[j] == QLatin1Char('.'))) {
-        real = real || p[j] == QLatin1Char('.');
-        ++j;
-      }
-      if (j + 1 < n && (sql[j] == QLatin1Char('e') || sql[j] == QLatin1Char('E')) &&
-          (digitChar(sql[j + 1]) ||
-           ((sql[j + 1] == QLatin1Char('+') || sql[j + 1] == QLatin1Char('-')) && j + 2 < n &&
-            digitChar(sql[j + 2])))) {
-        real = true;
-        j += 2;
-        while (j < n && digitChar(p[j])) ++j;
-      }
+      j = numberEnd(p, n, j, real);
       const bool partOfName = (i > 0 && wordChar(p[i - 1])) || (j < n && wordChar(p[j]));
       if (active() && !partOfName) {
         const QStringView digits = QStringView(sql).mid(i, j - i);

@@ -3,7 +3,12 @@
 #include <QRegularExpression>
 #include <algorithm>
 
+#include "platform/database/field_names.h"
+#include "platform/database/held_statement.h"
 #include "platform/database/internal.h"
+#include "platform/database/key_snapshot.h"
+#include "platform/database/read_ahead.h"
+#include "platform/database/row_writes.h"
 
 namespace ark::db {
 
@@ -138,7 +143,6 @@ struct SchemaRead {
   }
 };
 
-enum RowFlag : quint8 { kDeleted = 1, kAdded = 2 };
 }  // namespace
 
 // The set keeps the rowid of each of its rows, in its order, and reads a row's values
@@ -155,52 +159,20 @@ struct Recordset::Impl {
   Recordset* owner = nullptr;
   std::shared_ptr<Database> db;
   QString source, viewName, tableName;
-  QStringList names;
-  QHash<QString, int> column;  // lower-cased name, and the name as the set has it -> column
-  struct NameHit {
-    QString name;
-    int col = -1;
-  };
-  static constexpr int kNameHits = 24;
-  mutable NameHit nameHits[kNameHits];
-  int nextHit = 0;
-  QStringList sqlNames;        // the names as SQL identifiers
+  detail::FieldNames names;
   QString sqlTable;
-  // A statement this set keeps for itself, valid while the connection has finalised none.
-  struct Held {
-    QString sql;
-    sqlite3_stmt* st = nullptr;
-    quint64 generation = 0;
-  };
-  // The statement that writes a set of fields, by their columns in order.
-  struct WriteShape {
-    std::vector<int> which;
-    Held held;
-  };
-  std::vector<WriteShape> updateShapes, insertShapes;
-  std::vector<int> which;  // the fields written by the Update being made
-  QString deleteSql;
+  using Held = detail::HeldStatement;
   QVector<FieldKind> readKinds;
   QVector<FieldKind> writeKinds;
   QVector<int> lengths;
   SourcePlan plan;
 
   bool loaded = false;
-  std::vector<qint64> keys;   // updatable: rowid of each row of the set
-  std::vector<quint8> flags;  // RowFlag of each row
+  detail::KeySnapshot rows;
   std::vector<QVector<Value>> values;  // read-only: every row, read whole
-  bool keysAscending = true;           // keys can be searched by halving
-  QHash<qint64, int> byRowid;          // otherwise, built when first needed
-  bool byRowidBuilt = false;
 
   int pos = 0;
   bool eof = true;
-  int live = 0;
-  // RecordCount: the rows up to `visited` reached so far that are still in the set, plus
-  // the rows added beyond them.
-  int visited = 0;
-  int visitedLive = 0;
-  int addedBeyond = 0;
 
   // The current row as read: its values as stored, each converted on first use.
   int cachedPos = -1;
@@ -208,32 +180,19 @@ struct Recordset::Impl {
   QVector<Value> converted;
   QVector<bool> isConverted;
 
-  // Rows read ahead in one statement from the one a move reaches, each kept until this
-  // program writes to it; what another program writes meanwhile shows from the next
-  // reading ahead.
-  static constexpr int kWindow = 48;
-  enum Slot : quint8 { kUnread, kPresent, kGone };
-  int winStart = 0, winEnd = 0;  // the positions read ahead
-  std::vector<detail::StoredRow> winRows;
-  std::vector<quint8> winState;
-  quint64 winMark = 0;  // the connection's write count they were read or checked at
-  Held windowRead, oneRowRead, setRead;  // setRead: the keys, or a read-only set's rows
+  detail::ReadAhead window;
+  Held setRead;  // the keys, or a read-only set's rows
   QString tableKey;
   // The translation the set was last opened on, to reopen one of the same form cheaply.
   QString openedSql;
   quint64 openedEpoch = 0;
   // Reopened without looking at the schema: the load looks, in the read it makes anyway.
   bool schemaUnchecked = false;
-  QVector<qint64> written;
 
-  QVector<Value> pending;
-  QVector<bool> assigned;
+  detail::RowWrites writes;
   int posBeforeAdd = 0;
   bool eofBeforeAdd = true;
   qint64 lastModified = -1;
-
-  mutable std::vector<int> liveRows;  // for grids, rebuilt after a change of the rows
-  mutable bool liveRowsStale = true;
 
   // The owning view's hooks.
   std::function<void()> viewChanged, beforeUpdate, afterUpdate;
@@ -251,13 +210,6 @@ struct Recordset::Impl {
     return h.st;
   }
 
-  WriteShape& shapeOf(std::vector<WriteShape>& shapes) {
-    for (WriteShape& s : shapes)
-      if (s.which == which) return s;
-    shapes.push_back({which, {}});
-    return shapes.back();
-  }
-
   QString context(const QString& field = {}) const {
     QString where = db ? db->path() : QString();
     QString what = viewName;
@@ -269,8 +221,8 @@ struct Recordset::Impl {
   }
 
   bool updatable() const { return !plan.table.isEmpty(); }
-  int count() const { return int(flags.size()); }
-  bool deleted(int i) const { return flags[i] & kDeleted; }
+  int count() const { return rows.count(); }
+  bool deleted(int i) const { return rows.deleted(i); }
 
   bool hasCurrent() {
     ensureLoaded();
@@ -303,17 +255,14 @@ struct Recordset::Impl {
       const int cols = names.size();
       // Rows that come with their keys are the first ones read ahead.
       const bool carried = updatable() && plan.keysCarryRows;
-      if (carried) prepareWindow();
+      if (carried) window.prepare(plan.row);
       int rc;
       while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         if (updatable()) {
           const qint64 rowid = sqlite3_column_int64(st, 0);
-          if (!keys.empty() && rowid <= keys.back()) keysAscending = false;
-          if (carried && keys.size() < size_t(kWindow)) {
-            winRows[keys.size()].read(st, cols, 1);
-            winState[keys.size()] = kPresent;
-          }
-          keys.push_back(rowid);
+          if (carried && rows.keyCount() < detail::ReadAhead::kSize)
+            window.carry(rows.keyCount(), st, cols);
+          rows.appendKey(rowid);
         } else {
           QVector<Value> row;
           row.reserve(cols);
@@ -322,16 +271,11 @@ struct Recordset::Impl {
         }
       }
       if (rc != SQLITE_DONE) throw detail::engineError(db->handle(), context());
-      if (carried) {
-        winStart = 0;
-        winEnd = std::min(int(keys.size()), kWindow);
-        winMark = db->writeCount();
-      }
+      if (carried) window.carried(rows.keyCount(), db->writeCount());
     }
-    flags.assign(updatable() ? keys.size() : values.size(), 0);
-    live = count();
+    rows.fix(updatable() ? rows.keyCount() : int(values.size()));
     loaded = true;
-    if (live > 0) {
+    if (rows.live() > 0) {
       if (!landOn(0, 1)) eof = true;
     }
   }
@@ -342,73 +286,25 @@ struct Recordset::Impl {
   }
 
   void dropWindow() {
-    winStart = winEnd = 0;
+    window.clear();
     dropCache();
-  }
-
-  // Forgets the rows read ahead that this program has written to since.
-  void syncWindow() {
-    if (db->writeCount() == winMark) return;
-    written.clear();
-    if (!db->rowsWrittenSince(winMark, tableKey, written)) {
-      std::fill(winState.begin(), winState.end(), kUnread);
-    } else {
-      for (qint64 rowid : std::as_const(written))
-        for (int p = winStart; p < winEnd; ++p)
-          if (keys[p] == rowid) winState[p - winStart] = kUnread;
-    }
-    winMark = db->writeCount();
   }
 
   // Reads ahead from row i, going by `step`; only row i for a jump (step 0).
-  void prepareWindow() {
-    if (!windowRead.sql.isEmpty()) return;
-    QString marks = QStringLiteral("?");
-    for (int k = 1; k < kWindow; ++k) marks += QStringLiteral(",?");
-    QString& windowSql = windowRead.sql;
-    windowSql = plan.row;
-    windowSql.replace(0, 6, QStringLiteral("SELECT rowid,"));
-    oneRowRead = {windowSql};
-    windowSql.replace(QStringLiteral(" WHERE rowid = ?"),
-                      QStringLiteral(" WHERE rowid IN (") + marks + QLatin1Char(')'));
-    winRows.resize(kWindow);
-    winState.assign(kWindow, kGone);
-  }
-
   void readWindow(int i, int step) {
-    prepareWindow();
-    winStart = step < 0 ? std::max(0, i - kWindow + 1) : i;
-    winEnd = step == 0 ? i + 1 : std::min(count(), winStart + kWindow);
+    window.prepare(plan.row);
+    Held& held = window.place(i, step, count());
     dropCache();
-    std::fill(winState.begin(), winState.end(), kGone);
-    sqlite3_stmt* st = statement(winEnd - winStart == 1 ? oneRowRead : windowRead);
+    sqlite3_stmt* st = statement(held);
     ResetOnExit reset{st};
-    for (int p = winStart; p < winEnd; ++p)
-      if (!deleted(p)) sqlite3_bind_int64(st, p - winStart + 1, keys[p]);
-    const int cols = names.size();
-    int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-      const qint64 rowid = sqlite3_column_int64(st, 0);
-      for (int p = winStart; p < winEnd; ++p) {
-        if (keys[p] != rowid || deleted(p) || winState[p - winStart] == kPresent) continue;
-        winRows[p - winStart].read(st, cols, 1);
-        winState[p - winStart] = kPresent;
-        break;
-      }
-    }
-    if (rc != SQLITE_DONE) throw detail::engineError(db->handle(), context());
-    winMark = db->writeCount();
+    if (!window.read(st, rows, names.size(), db->writeCount()))
+      throw detail::engineError(db->handle(), context());
   }
 
   // Makes row i, read a moment ago as `row`, the row read.
   void adopt(int i, detail::StoredRow& row) {
-    prepareWindow();
-    winStart = i;
-    winEnd = i + 1;
-    std::fill(winState.begin(), winState.end(), kGone);
-    std::swap(winRows[0], row);
-    winState[0] = kPresent;
-    winMark = db->writeCount();
+    window.prepare(plan.row);
+    window.adopt(i, row, db->writeCount());
     dropCache();
     fetch(i);
   }
@@ -420,10 +316,10 @@ struct Recordset::Impl {
       cachedPos = i;
       return true;
     }
-    if (i >= winStart && i < winEnd) syncWindow();
-    if (i < winStart || i >= winEnd || winState[i - winStart] == kUnread) readWindow(i, step);
-    if (winState[i - winStart] == kGone) return false;
-    current = &winRows[i - winStart];
+    if (window.holds(i)) window.sync(*db, tableKey, rows);
+    if (!window.holds(i) || window.unread(i)) readWindow(i, step);
+    if (window.gone(i)) return false;
+    current = window.row(i);
     const int cols = names.size();
     converted.fill(Value::null(), cols);
     isConverted.fill(false, cols);
@@ -449,32 +345,14 @@ struct Recordset::Impl {
 
   // --- position --------------------------------------------------------------------------
 
-  void extendVisited(int index) {
-    while (visited <= index && visited < count()) {
-      if (!deleted(visited)) {
-        ++visitedLive;
-        if (flags[visited] & kAdded) --addedBeyond;
-      }
-      ++visited;
-    }
-  }
-
   void land(int index) {
     pos = index;
     eof = false;
-    extendVisited(index);
+    rows.extendVisited(index);
   }
 
   void markDeleted(int i) {
-    if (deleted(i)) return;
-    if (i < visited)
-      --visitedLive;
-    else if (flags[i] & kAdded)
-      --addedBeyond;
-    flags[i] |= kDeleted;
-    --live;
-    liveRowsStale = true;
-    if (cachedPos == i) dropCache();
+    if (rows.markDeleted(i) && cachedPos == i) dropCache();
   }
 
   // Makes current the first row from i on, going by `step`, that is still in the table.
@@ -490,44 +368,12 @@ struct Recordset::Impl {
     return false;
   }
 
-  // The row of the set with this rowid, or -1.
-  int positionOf(qint64 rowid) {
-    if (keysAscending) {
-      auto it = std::lower_bound(keys.begin(), keys.end(), rowid);
-      return it != keys.end() && *it == rowid ? int(it - keys.begin()) : -1;
-    }
-    if (!byRowidBuilt) {
-      byRowid.reserve(int(keys.size()));
-      for (int i = 0; i < int(keys.size()); ++i) byRowid.insert(keys[i], i);
-      byRowidBuilt = true;
-    }
-    return byRowid.value(rowid, -1);
-  }
-
   int columnOf(const QString& name) {
     // The names are known for sure once the schema has been looked at.
     if (schemaUnchecked) ensureLoaded();
-    // Jobs name a field by the same literal on every row: a text already looked up is
-    // known by where its characters are, without hashing them. The entry holds a copy, so
-    // those characters stay as they are for as long as it is kept.
-    // A walk names fewer fields than the entries, so none pushes out another it uses.
-    const QChar* chars = name.constData();
-    if (!name.isEmpty())
-      for (const NameHit& hit : nameHits)
-        if (hit.name.constData() == chars && hit.name.size() == name.size()) return hit.col;
-    // Callers mostly write a name as the table has it: no lower-casing for each read.
-    auto it = column.constFind(name);
-    if (it == column.cend()) it = column.constFind(name.toLower());
-    if (it == column.cend()) throw detail::itemNotFound(name, context());
-    nameHits[nextHit] = {name, it.value()};
-    nextHit = (nextHit + 1) % kNameHits;
-    return it.value();
-  }
-
-  void forgetNames() {
-    column.clear();
-    for (NameHit& h : nameHits) h = {};
-    nextHit = 0;
+    const int col = names.find(name);
+    if (col < 0) throw detail::itemNotFound(name, context());
+    return col;
   }
 
   // A move drops a pending Edit or AddNew, as the engine does; after AddNew the move is
@@ -542,14 +388,7 @@ struct Recordset::Impl {
 
   const std::vector<int>& liveRowIndexes() {
     ensureLoaded();
-    if (liveRowsStale) {
-      liveRows.clear();
-      liveRows.reserve(live);
-      for (int i = 0; i < count(); ++i)
-        if (!deleted(i)) liveRows.push_back(i);
-      liveRowsStale = false;
-    }
-    return liveRows;
+    return rows.liveRows();
   }
 };
 
@@ -570,17 +409,11 @@ void Recordset::open(std::shared_ptr<Database> db, const QString& source, bool r
   mode_ = EditMode::None;
   noMatch_ = false;
   d->loaded = false;
-  d->keys.clear();
-  d->flags.clear();
+  d->rows.clear();
   d->values.clear();
-  d->keysAscending = true;
-  d->byRowid.clear();
-  d->byRowidBuilt = false;
   d->pos = 0;
   d->eof = true;
-  d->live = d->visited = d->visitedLive = d->addedBeyond = 0;
   d->lastModified = -1;
-  d->liveRowsStale = true;
   d->schemaUnchecked = false;
 
   // A set read at once looks at the schema in that read, not in one of its own.
@@ -605,17 +438,12 @@ void Recordset::open(std::shared_ptr<Database> db, const QString& source, bool r
     if (d->db->schemaEpoch() != epoch) translated = d->db->translateSelect(source, values);
   }
   d->openedSql.clear();
-  d->windowRead = {};
-  d->oneRowRead = {};
+  d->window.forgetStatements();
   d->tableName.clear();
   table_.clear();
   d->names.clear();
-  d->forgetNames();
   d->readKinds.clear();
-  d->sqlNames.clear();
-  d->updateShapes.clear();
-  d->insertShapes.clear();
-  d->deleteSql.clear();
+  d->writes.forgetStatements();
   d->writeKinds.clear();
   d->lengths.clear();
 
@@ -652,17 +480,14 @@ void Recordset::open(std::shared_ptr<Database> db, const QString& source, bool r
   for (int c = 0; c < n; ++c) {
     const QString name =
         QString::fromUtf16(static_cast<const char16_t*>(sqlite3_column_name16(columns, c)));
-    d->names << name;
-    d->sqlNames << detail::identifier(name);
-    if (!d->column.contains(name.toLower())) d->column.insert(name.toLower(), c);
-    if (!d->column.contains(name)) d->column.insert(name, c);
+    d->names.add(name);
     const char* decl = sqlite3_column_decltype(columns, c);
     d->readKinds << (decl ? kindOfDeclaredType(QString::fromUtf8(decl)) : FieldKind::Unknown);
   }
   if (d->updatable()) {
     const auto& kinds = d->db->columnKinds(plan.table);
     const auto& lengths = d->db->columnLengths(plan.table);
-    for (const QString& name : std::as_const(d->names)) {
+    for (const QString& name : d->names.names()) {
       d->writeKinds << kinds.value(name.toLower(), FieldKind::Unknown);
       d->lengths << lengths.value(name.toLower(), 0);
     }
@@ -706,7 +531,7 @@ bool Recordset::Eof() const {
 }
 bool Recordset::Bof() const {
   d->ensureLoaded();
-  return d->live == 0;
+  return d->rows.live() == 0;
 }
 
 void Recordset::MoveFirst() {
@@ -727,7 +552,7 @@ void Recordset::MoveLast() {
     d->eof = true;
     throw errors::noCurrentRecord(d->context());
   }
-  d->extendVisited(d->count() - 1);
+  d->rows.extendVisited(d->count() - 1);
   notifyCurrentChanged();
 }
 
@@ -737,7 +562,7 @@ void Recordset::MoveNext() {
   if (d->eof) throw errors::noCurrentRecord(d->context());
   if (!d->landOn(d->pos + 1, 1)) {
     const int n = d->count();
-    d->extendVisited(n - 1);
+    d->rows.extendVisited(n - 1);
     d->eof = true;
     d->pos = n;
   }
@@ -746,15 +571,15 @@ void Recordset::MoveNext() {
 
 long Recordset::RecordCount() const {
   d->ensureLoaded();
-  return d->visitedLive + d->addedBeyond;
+  return d->rows.recordCount();
 }
 
 // --- fields ---------------------------------------------------------------------------
 
 Value Recordset::field(const QString& name) const {
   const int col = d->columnOf(name);
-  if (mode_ == EditMode::AddNew || (mode_ == EditMode::Edit && d->assigned[col]))
-    return d->pending[col];
+  if (mode_ == EditMode::AddNew || (mode_ == EditMode::Edit && d->writes.assigned(col)))
+    return d->writes.pending(col);
   if (!d->hasCurrent()) throw errors::noCurrentRecord(d->context(name));
   return d->currentValue(col);
 }
@@ -762,15 +587,14 @@ Value Recordset::field(const QString& name) const {
 void Recordset::setField(const QString& name, const Value& v) {
   const int col = d->columnOf(name);
   if (mode_ == EditMode::None) throw detail::noEditInProgress(d->context(name));
-  d->pending[col] =
-      detail::convertNamed(v, d->writeKinds.value(col, FieldKind::Unknown),
-                           d->lengths.value(col, 0), [&] { return d->context(name); });
-  d->assigned[col] = true;
+  d->writes.assign(col, detail::convertNamed(v, d->writeKinds.value(col, FieldKind::Unknown),
+                                             d->lengths.value(col, 0),
+                                             [&] { return d->context(name); }));
 }
 
 QStringList Recordset::fieldNames() const {
   if (d->schemaUnchecked) d->ensureLoaded();
-  return d->names;
+  return d->names.names();
 }
 
 Value FieldRef::value() const {
@@ -790,8 +614,7 @@ void Recordset::Edit() {
   if (!d->hasCurrent()) throw errors::noCurrentRecord(d->context());
   if (d->cachedPos != d->pos && !d->fetch(d->pos))
     throw RuntimeError(3167, QStringLiteral("O registro foi excluído (%1)").arg(d->context()));
-  d->pending.fill(Value::null(), d->names.size());
-  d->assigned.fill(false, d->names.size());
+  d->writes.begin(d->names.size());
   mode_ = EditMode::Edit;
 }
 
@@ -802,8 +625,7 @@ void Recordset::AddNew() {
   d->ensureLoaded();
   d->posBeforeAdd = d->pos;
   d->eofBeforeAdd = d->eof;
-  d->pending = QVector<Value>(d->names.size(), Value::null());
-  d->assigned = QVector<bool>(d->names.size(), false);
+  d->writes.begin(d->names.size());
   mode_ = EditMode::AddNew;
   notifyCurrentChanged();
 }
@@ -819,74 +641,40 @@ void Recordset::Update() {
   if (mode_ == EditMode::None) throw detail::noEditInProgress(d->context());
   if (d->beforeUpdate) d->beforeUpdate();
   sqlite3* h = d->db->handle();
-  std::vector<int>& which = d->which;
-  which.clear();
-  for (int c = 0; c < d->names.size(); ++c)
-    if (d->assigned[c]) which.push_back(c);
+  const std::vector<int>& which = d->writes.collect(d->names.size());
   const int written = int(which.size());
 
   if (mode_ == EditMode::Edit) {
     if (written > 0) {
-      Impl::Held& held = d->shapeOf(d->updateShapes).held;
-      if (held.sql.isEmpty()) {
-        held.sql = QStringLiteral("UPDATE ") + d->sqlTable + QStringLiteral(" SET ");
-        for (int i = 0; i < written; ++i)
-          held.sql += (i ? QStringLiteral(", ") : QString()) + d->sqlNames[which[i]] +
-                      QStringLiteral(" = ?");
-        held.sql += QStringLiteral(" WHERE rowid = ?");
-      }
-      sqlite3_stmt* st = d->statement(held);
+      sqlite3_stmt* st = d->statement(d->writes.update(d->sqlTable, d->names.sqlNames()));
       ResetOnExit reset{st};
-      for (int i = 0; i < written; ++i) detail::bindValue(st, i + 1, d->pending[which[i]]);
-      sqlite3_bind_int64(st, written + 1, d->keys[d->pos]);
+      d->writes.bind(st);
+      sqlite3_bind_int64(st, written + 1, d->rows.key(d->pos));
       if (sqlite3_step(st) != SQLITE_DONE) throw detail::engineError(h, d->context());
       if (sqlite3_changes(h) == 0)
         throw RuntimeError(3167, QStringLiteral("O registro foi excluído (%1)").arg(d->context()));
-      d->db->noteWrite(d->tableKey, d->keys[d->pos]);
+      d->db->noteWrite(d->tableKey, d->rows.key(d->pos));
       // The row now holds what was written, as it was converted for its column.
       if (d->cachedPos == d->pos) {
-        for (int c : std::as_const(which)) {
-          d->converted[c] = d->pending[c];
+        for (int c : which) {
+          d->converted[c] = d->writes.pending(c);
           d->isConverted[c] = true;
         }
       }
     }
     d->lastModified = d->pos;
   } else {
-    Impl::Held& held = d->shapeOf(d->insertShapes).held;
-    if (held.sql.isEmpty()) {
-      QString& sql = held.sql;
-      sql = QStringLiteral("INSERT INTO ") + d->sqlTable;
-      if (written == 0) {
-        sql += QStringLiteral(" DEFAULT VALUES");
-      } else {
-        QStringList cols;
-        for (int c : which) cols << d->sqlNames[c];
-        sql +=
-            QStringLiteral(" (") + cols.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (");
-        for (int i = 0; i < written; ++i)
-          sql += i ? QStringLiteral(", ?") : QStringLiteral("?");
-        sql += QLatin1Char(')');
-      }
-    }
-    sqlite3_stmt* st = d->statement(held);
+    sqlite3_stmt* st = d->statement(d->writes.insert(d->sqlTable, d->names.sqlNames()));
     {
       ResetOnExit reset{st};
-      for (int i = 0; i < written; ++i) detail::bindValue(st, i + 1, d->pending[which[i]]);
+      d->writes.bind(st);
       if (sqlite3_step(st) != SQLITE_DONE) throw detail::engineError(h, d->context());
     }
     const qint64 rowid = sqlite3_last_insert_rowid(h);
     d->db->noteWrite(d->tableKey, rowid);
     // A rowid the table gave out again belonged to a row that has left it.
-    if (const int old = d->positionOf(rowid); old >= 0) d->markDeleted(old);
-    if (!d->keys.empty() && rowid <= d->keys.back()) d->keysAscending = false;
-    const int index = d->count();
-    d->keys.push_back(rowid);
-    d->flags.push_back(kAdded);
-    if (d->byRowidBuilt) d->byRowid.insert(rowid, index);
-    ++d->live;
-    ++d->addedBeyond;
-    d->liveRowsStale = true;
+    if (const int old = d->rows.positionOf(rowid); old >= 0) d->markDeleted(old);
+    const int index = d->rows.add(rowid);
     d->lastModified = index;
     d->pos = d->posBeforeAdd;
     d->eof = d->eofBeforeAdd;
@@ -900,15 +688,13 @@ void Recordset::Delete() {
   if (!updatable()) throw detail::readOnly(d->context());
   d->dropPending(mode_);
   if (!d->hasCurrent()) throw errors::noCurrentRecord(d->context());
-  if (d->deleteSql.isEmpty())
-    d->deleteSql = QStringLiteral("DELETE FROM ") + d->sqlTable + QStringLiteral(" WHERE rowid = ?");
-  sqlite3_stmt* st = d->statement(d->deleteSql);
+  sqlite3_stmt* st = d->statement(d->writes.remove(d->sqlTable));
   {
     ResetOnExit reset{st};
-    sqlite3_bind_int64(st, 1, d->keys[d->pos]);
+    sqlite3_bind_int64(st, 1, d->rows.key(d->pos));
     if (sqlite3_step(st) != SQLITE_DONE) throw detail::engineError(d->db->handle(), d->context());
   }
-  d->db->noteWrite(d->tableKey, d->keys[d->pos]);
+  d->db->noteWrite(d->tableKey, d->rows.key(d->pos));
   d->markDeleted(d->pos);
   notifyCurrentChanged();
 }
@@ -924,7 +710,7 @@ void Recordset::FindFirst(const QString& criteria) {
   if (updatable()) {
     // A whole table is in rowid order: the first match that is in the set is the one.
     // Any other order takes the match that comes first in it.
-    const bool inOrder = d->plan.wholeTable && d->keysAscending;
+    const bool inOrder = d->plan.wholeTable && d->rows.ascending();
     detail::Parameterized p;
     p.sql = d->db->translateSelect(QStringLiteral("SELECT rowid FROM ") +
                                        detail::identifier(table_) + QStringLiteral(" WHERE (") +
@@ -943,7 +729,7 @@ void Recordset::FindFirst(const QString& criteria) {
     const int cols = d->names.size();
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-      const int i = d->positionOf(sqlite3_column_int64(st, 0));
+      const int i = d->rows.positionOf(sqlite3_column_int64(st, 0));
       if (i < 0 || d->deleted(i) || (found >= 0 && i > found)) continue;
       found = i;
       if (withRow) match.read(st, cols, 1);
@@ -951,14 +737,14 @@ void Recordset::FindFirst(const QString& criteria) {
     }
     if (rc != SQLITE_DONE && rc != SQLITE_ROW) throw detail::engineError(h, d->context());
     matched = withRow;
-  } else if (!d->names.isEmpty()) {
+  } else if (d->names.size() > 0) {
     // A read-only set: the criteria are tried on each row's values in turn.
     QStringList cols;
     for (int c = 0; c < d->names.size(); ++c)
-      cols << QStringLiteral("?%1 AS %2").arg(c + 1).arg(detail::identifier(d->names[c]));
+      cols << QStringLiteral("?%1 AS %2").arg(c + 1).arg(detail::identifier(d->names.name(c)));
     QHash<QString, FieldKind> kinds;
     for (int c = 0; c < d->names.size(); ++c)
-      kinds.insert(d->names[c].toLower(), d->readKinds.value(c, FieldKind::Unknown));
+      kinds.insert(d->names.name(c).toLower(), d->readKinds.value(c, FieldKind::Unknown));
     Statement st(detail::prepare(
         h,
         d->db->translate(QStringLiteral("SELECT 1 FROM (SELECT ") +
@@ -1022,7 +808,7 @@ void Recordset::setBookmark(Bookmark b) {
 
 int Recordset::size() const {
   d->ensureLoaded();
-  return d->live;
+  return d->rows.live();
 }
 
 int Recordset::currentIndex() const {
@@ -1049,7 +835,7 @@ Value Recordset::valueAt(int row, const QString& field) const {
   // Another row is read for the one field, leaving the current row as it is.
   sqlite3_stmt* st = d->statement(d->plan.row);
   ResetOnExit reset{st};
-  sqlite3_bind_int64(st, 1, d->keys[i]);
+  sqlite3_bind_int64(st, 1, d->rows.key(i));
   const int rc = sqlite3_step(st);
   if (rc == SQLITE_ROW) return detail::readColumn(st, col, d->readKinds[col]);
   if (rc != SQLITE_DONE) throw detail::engineError(d->db->handle(), d->context());

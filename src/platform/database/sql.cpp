@@ -16,23 +16,19 @@
 
 #include "platform/core/runtime.h"
 #include "platform/database/internal.h"
+#include "platform/database/literals.h"
 
 namespace ark::db {
 
 namespace {
 // "#mm/dd/yyyy#" starting at s[i]; the canonical literal, or empty when it is none.
 QString dateLiteral(const QString& s, int i, int& end) {
-  static const QRegularExpression re(QStringLiteral("\\G#\\s*(\\d{1,2})/(\\d{1,2})/(\\d{4})\\s*#"));
-  auto m = re.match(s, i, QRegularExpression::NormalMatch,
-                    QRegularExpression::AnchorAtOffsetMatchOption);
-  if (!m.hasMatch()) return {};
-  QDate d(m.captured(3).toInt(), m.captured(1).toInt(), m.captured(2).toInt());
-  if (!d.isValid()) return {};
-  end = m.capturedEnd();
-  return QStringLiteral("'%1-%2-%3 00:00:00'")
-      .arg(d.year(), 4, 10, QLatin1Char('0'))
-      .arg(d.month(), 2, 10, QLatin1Char('0'))
-      .arg(d.day(), 2, 10, QLatin1Char('0'));
+  int at = 0, y = 0, m = 0, d = 0;
+  bool lookedAhead = false;
+  if (!detail::dateLiteralAt(s, i, at, y, m, d, lookedAhead) || !QDate::isValid(y, m, d))
+    return {};
+  end = at;
+  return QLatin1Char('\'') + detail::canonicalDay(y, m, d) + QLatin1Char('\'');
 }
 
 enum class Tok { Space, Word, Name, Text, Number, Date, Op, Open, Close, Comma, Dot, Other };
@@ -60,17 +56,10 @@ std::vector<Token> tokenize(const QString& s) {
     } else if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('[')) {
       // Quoted text and identifiers are copied as they are ('' and "" stay inside).
       const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
-      while (j < n) {
-        if (s[j] == close) {
-          if (close != QLatin1Char(']') && j + 1 < n && s[j + 1] == close) {
-            j += 2;
-            continue;
-          }
-          break;
-        }
-        ++j;
-      }
-      j = std::min(j + 1, n);
+      bool doubled = false;
+      const int q = close == QLatin1Char(']') ? int(s.indexOf(close, j))
+                                              : detail::closingQuote(s, j, close, doubled);
+      j = q < 0 ? n : q + 1;
       push(c == QLatin1Char('\'') ? Tok::Text : Tok::Name, i, j);
     } else if (c == QLatin1Char('#')) {
       int end = 0;
@@ -81,14 +70,9 @@ std::vector<Token> tokenize(const QString& s) {
         out.push_back({Tok::Date, lit});
         j = end;
       }
-    } else if (c.isDigit()) {
-      while (j < n && (s[j].isDigit() || s[j] == QLatin1Char('.'))) ++j;
-      if (j < n && (s[j] == QLatin1Char('e') || s[j] == QLatin1Char('E')) && j + 1 < n &&
-          (s[j + 1].isDigit() || ((s[j + 1] == QLatin1Char('+') || s[j + 1] == QLatin1Char('-')) &&
-                                  j + 2 < n && s[j + 2].isDigit()))) {
-        j += 2;
-        while (j < n && s[j].isDigit()) ++j;
-      }
+    } else if (detail::digitChar(c)) {
+      bool real = false;
+      j = detail::numberEnd(s.constData(), n, j, real);
       if (j < n && wordChar(s[j])) {
         // A name that begins with a digit.
         while (j < n && wordChar(s[j])) ++j;
