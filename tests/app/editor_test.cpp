@@ -155,9 +155,7 @@ TEST_F(LongStoredName, IsShownWholeAndTypingStopsAtFifteen) {
   }
 }
 
-// Waits for the recordset to leave a text the row already holds unwritten: it refuses to
-// write it back past its column's width.
-TEST_F(LongStoredName, DISABLED_SurvivesASaveThatChangesOnlyTheTime) {
+TEST_F(LongStoredName, SurvivesASaveThatChangesOnlyTheTime) {
   w->btaltera->click();
   typeInto(w->txthora, "133000");
   w->btok->click();

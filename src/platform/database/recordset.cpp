@@ -587,6 +587,16 @@ Value Recordset::field(const QString& name) const {
 void Recordset::setField(const QString& name, const Value& v) {
   const int col = d->columnOf(name);
   if (mode_ == EditMode::None) throw detail::noEditInProgress(d->context(name));
+  // The text the row already holds is no change and is not written again: a text another
+  // program stored past the column's width, or in another encoding, survives a change of
+  // the row's other fields.
+  if (mode_ == EditMode::Edit && v.isText() && d->hasCurrent()) {
+    const Value held = d->currentValue(col);
+    if (held.isText() && held.text() == v.text()) {
+      d->writes.unassign(col);
+      return;
+    }
+  }
   d->writes.assign(col, detail::convertNamed(v, d->writeKinds.value(col, FieldKind::Unknown),
                                              d->lengths.value(col, 0),
                                              [&] { return d->context(name); }));

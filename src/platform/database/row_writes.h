@@ -23,6 +23,11 @@ class RowWrites {
     pending_[col] = std::move(v);
     assigned_[col] = true;
   }
+  // Back to the row's own value, as though never assigned.
+  void unassign(int col) {
+    pending_[col] = Value::null();
+    assigned_[col] = false;
+  }
   bool assigned(int col) const { return assigned_[col]; }
   const Value& pending(int col) const { return pending_[col]; }
 
