@@ -17,15 +17,7 @@ wait_until 30 visible_window "Arkivor - Backup" || fail "the main window was not
 wait_until 10 not visible_window "Arkivor - Backup" || fail "the main window did not hide"
 
 icon=""
-find_icon() {
-  local w
-  for w in $(xdotool search --all --pid "$SALVIX_PID" --name '.*' 2>/dev/null); do
-    case "$(xdotool getwindowname "$w")" in "Arkivor - "*) continue ;; esac
-    if xdotool getwindowgeometry "$w" | grep -qE 'Geometry: [0-9]{2}x[0-9]{2}$'; then icon=$w; return 0; fi
-  done
-  return 1
-}
-wait_until 10 find_icon || fail "no tray icon"
+wait_until 10 eval 'icon=$(tray_icon_of "$SALVIX_PID")' || fail "no tray icon"
 sleep 0.5
 
 # Shows the main window from the tray and gives it the keyboard.

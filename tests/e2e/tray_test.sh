@@ -10,17 +10,7 @@ wait_until 20 visible_window "Arkivor - Backup" || fail "the main window was not
 wait_until 10 not visible_window "Arkivor - Backup" || fail "the main window did not hide"
 
 icon=""
-# The icon is the program's small window that the notification area holds (not one of its
-# titled windows).
-find_icon() {
-  local w
-  for w in $(xdotool search --all --pid "$SALVIX_PID" --name '.*' 2>/dev/null); do
-    case "$(xdotool getwindowname "$w")" in "Arkivor - "*) continue ;; esac
-    if xdotool getwindowgeometry "$w" | grep -qE 'Geometry: [0-9]{2}x[0-9]{2}$'; then icon=$w; return 0; fi
-  done
-  return 1
-}
-wait_until 10 find_icon || fail "no tray icon"
+wait_until 10 eval 'icon=$(tray_icon_of "$SALVIX_PID")' || fail "no tray icon"
 sleep 0.5
 xdotool mousemove --window "$icon" 8 8 click --repeat 2 --delay 80 1
 wait_until 10 visible_window "Arkivor - Backup" || fail "a double-click did not show the main window"
