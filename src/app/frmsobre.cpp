@@ -24,7 +24,7 @@ frmsobre* g_instance = nullptr;
 
 // A text the label cannot hold whole is elided in the middle, with the whole text as the
 // label's tooltip.
-void showWhole(QLabel* l, const QString& text) {
+void setElided(QLabel* l, const QString& text) {
   const QString shown =
       l->fontMetrics().elidedText(text, Qt::ElideMiddle, l->contentsRect().width());
   l->setText(shown);
@@ -105,9 +105,9 @@ void frmsobre::Form_Activate() {
   Tpc.Refresh();
   db::Recordset& rs = Tpc.recordset();
   const bool row = !rs.Eof();
-  showWhole(lblnome, row ? rt::Text(rs.field(QStringLiteral("nome"))) : QString());
-  showWhole(lblsistema, row ? rt::Text(rs.field(QStringLiteral("sistema"))) : QString());
-  showWhole(lblpc, row ? rt::Text(rs.field(QStringLiteral("pc"))) : QString());
+  setElided(lblnome, row ? rt::Text(rs.field(QStringLiteral("nome"))) : QString());
+  setElided(lblsistema, row ? rt::Text(rs.field(QStringLiteral("sistema"))) : QString());
+  setElided(lblpc, row ? rt::Text(rs.field(QStringLiteral("pc"))) : QString());
   barra->setMax(60);
   barra->setValue(0);
 }

@@ -17,6 +17,8 @@
 namespace ark::db {
 namespace {
 
+using test::ids;
+
 // Every stored form of the days around 10/12/2026, and cells that hold no date.
 const char* const kAgenda =
     "CREATE TABLE agenda (id LONG, nome VARCHAR(20), data DATETIME);"
@@ -25,12 +27,6 @@ const char* const kAgenda =
     " (5, '2026-12-10 00:00:00'), (6, '10/12/2026'), (7, '2026-12-10'), (8, 46366),"
     " (9, '20/12/2026'), (10, 46376), (11, '2026-12-20'), (15, '2026-12-10 14:30:00'),"
     " (12, NULL), (13, '__/__/____'), (14, '');";
-
-QString ids(Recordset& rs) {
-  QStringList out;
-  for (; !rs.Eof(); rs.MoveNext()) out << rt::Text(rs.field(QStringLiteral("id")));
-  return out.join(QLatin1Char(','));
-}
 
 struct Case {
   const char* criteria;

@@ -2,8 +2,11 @@
 // SQLite files for the database layer's tests, made and read directly through the C API
 // so that what the views wrote is checked independently of them.
 #include <QString>
+#include <QStringList>
 #include <stdexcept>
 
+#include "platform/core/runtime.h"
+#include "platform/database/database.h"
 #include "support/sqlite_file.h"
 #include "support/tempdir.h"
 
@@ -33,5 +36,12 @@ class DbFile {
   ark::test::TempDir dir_;
   QString path_;
 };
+
+// The ids of the rows from the current one to the end, in the set's order: "3,1,2".
+inline QString ids(Recordset& rs) {
+  QStringList out;
+  for (; !rs.Eof(); rs.MoveNext()) out << rt::Text(rs.field(QStringLiteral("id")));
+  return out.join(QLatin1Char(','));
+}
 
 }  // namespace ark::db::test

@@ -16,6 +16,8 @@
 namespace ark::db {
 namespace {
 
+using test::ids;
+
 // The same stored form in a number, an amount and a whole-number column, by id.
 const char* const kValores =
     "CREATE TABLE valores (id LONG, n DOUBLE, c CURRENCY, l LONG);"
@@ -25,12 +27,6 @@ const char* const kValores =
     " (5, 1500, 1500, 1500), (6, '', '', ''), (7, 'abc', 'abc', 'abc'), (8, NULL, NULL, NULL),"
     " (9, '3,0', '3,0', '3,0'), (10, 3, 3, 3), (11, '-2,25', '-2,25', '-2,25'),"
     " (12, 'R$ 1.234,56789', 'R$ 1.234,56789', 'R$ 1.234,56789'), (13, '  ', '  ', '  ');";
-
-QString ids(Recordset& rs) {
-  QStringList out;
-  for (; !rs.Eof(); rs.MoveNext()) out << rt::Text(rs.field(QStringLiteral("id")));
-  return out.join(QLatin1Char(','));
-}
 
 // What a row read gives for each cell of a column: the number, or none.
 std::map<int, std::optional<double>> rowReads(const std::shared_ptr<Database>& db,
